@@ -1,0 +1,37 @@
+#pragma once
+
+#include "discovery/scan_result.h"
+
+#include <asio/awaitable.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace discovery {
+
+inline constexpr std::uint16_t httpPort = 80;
+
+/// Probes host `subnet`.`lastOctet` on `port` (80 in the program; tests use their own)
+/// and sends a device result to resultsChan if a known model answers there. Reports no
+/// failure. Returns only after its connection, if any, is closed.
+asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChannel& resultsChan,
+                                std::uint16_t port = httpPort);
+
+/// Tracks the best model named in a reply, one line at a time, so a probe never holds
+/// more than the current line. No model name holds a newline, so a name always lies
+/// within one line, and the first in table order wins as if the whole text were searched.
+class DeviceRecognizer {
+public:
+    void takeLine(std::string_view line);
+    /// True once nothing read later can change deviceName().
+    bool settled() const { return bestRank == 0; }
+    /// The recognised model name, or empty.
+    std::string deviceName() const;
+
+private:
+    std::size_t bestRank = noMatch;
+    static constexpr std::size_t noMatch = -1;
+};
+
+} // namespace discovery

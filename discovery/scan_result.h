@@ -1,0 +1,22 @@
+#pragma once
+
+#include <asio/error_code.hpp>
+#include <asio/experimental/channel.hpp>
+
+#include <string>
+
+namespace discovery {
+
+/// One value on the results stream. A device result has IP and Name set; a status
+/// result has only Msg. Readers tell them apart by whether IP is empty.
+struct ScanResult {
+    std::string IP;
+    std::string Name;
+    std::string Msg;
+};
+
+/// The results stream: a hand-off queue with no buffer, so a send completes only once
+/// the reader has taken the value. Any number of sweeps and probes send; one pump reads.
+using ResultsChannel = asio::experimental::channel<void(asio::error_code, ScanResult)>;
+
+} // namespace discovery

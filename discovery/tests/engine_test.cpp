@@ -1,0 +1,36 @@
+#include "discovery/engine.h"
+#include "discovery/sweep.h"
+#include "loopback.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Engine, StoppingMidSweepEndsAtOnceAndClosesEverySocket) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    // Every host accepts and then says nothing, so fifty probes sit in their exchange.
+    loopback::Server muteHosts(loopback::Reply{{}, true}, "0.0.0.0", 80);
+    int before = loopback::openDescriptors();
+
+    auto engine = std::make_unique<discovery::Engine>();
+    asio::co_spawn(engine->executor(), discovery::scanNetwork("127.0.0", engine->resultsChan()),
+                   asio::detached);
+    ASSERT_TRUE(muteHosts.waitForVisits(50, 2s));
+
+    auto start = loopback::Clock::now();
+    engine.reset();
+    EXPECT_LT(loopback::Clock::now() - start, 200ms);
+
+    EXPECT_TRUE(muteHosts.waitUntilAllClosed(2s)) << "a probe's socket outlived the engine";
+    EXPECT_EQ(loopback::openDescriptors(), before);
+    EXPECT_EQ(muteHosts.visits().size(), 50u);
+}
+
+} // namespace

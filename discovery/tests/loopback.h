@@ -1,0 +1,108 @@
+#pragma once
+
+#include "discovery/scan_result.h"
+
+#include <asio/awaitable.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Fixtures for tests that talk to real sockets on loopback.
+namespace loopback {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+/// Moves this process into a new network namespace of its own with only `lo`, up.
+/// Returns why that is impossible here, or nothing on success.
+std::optional<std::string> enterPrivateNetwork();
+
+/// How many file descriptors this process holds.
+int openDescriptors();
+
+struct ReplyStep {
+    std::chrono::milliseconds delay;
+    std::string bytes;
+};
+
+/// What a fixture host sends after reading the request: its steps in order, then
+/// either end of stream or, with holdOpen, nothing until the peer closes.
+struct Reply {
+    std::vector<ReplyStep> steps;
+    bool holdOpen = false;
+};
+
+/// One connection as the server saw it.
+struct Visit {
+    std::string hostAddress; // the address the client connected to
+    std::string request;
+    Clock::time_point accepted;
+    std::optional<Clock::time_point> peerClosed;
+};
+
+/// A TCP server with its own io_context and thread that answers every connection with
+/// `reply` and records what it saw. Stopped and joined in its destructor.
+class Server {
+public:
+    explicit Server(Reply reply, const std::string& address = "127.0.0.1", std::uint16_t port = 0);
+    ~Server();
+
+    std::uint16_t port() const { return boundPort; }
+    std::vector<Visit> visits() const;
+    int mostOpenAtOnce() const;
+    /// Waits up to `timeout` until `count` connections have been accepted.
+    bool waitForVisits(std::size_t count, std::chrono::milliseconds timeout) const;
+    /// Waits up to `timeout` until every client seen so far has closed its end.
+    bool waitUntilAllClosed(std::chrono::milliseconds timeout) const;
+
+private:
+    bool waitUntil(const std::function<bool(const std::vector<Visit>&)>& done,
+                   std::chrono::milliseconds timeout) const;
+    asio::awaitable<void> acceptLoop();
+    asio::awaitable<void> serve(asio::ip::tcp::socket socket, std::size_t visit);
+
+    Reply reply;
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor;
+    std::uint16_t boundPort;
+    mutable std::mutex mutex;
+    std::vector<Visit> seen;
+    int openNow = 0;
+    int openMost = 0;
+    std::thread thread;
+};
+
+/// A listening port whose accept queue is full, so the kernel drops further SYNs and a
+/// connect to it runs into its timeout.
+class SilentHost {
+public:
+    SilentHost();
+    ~SilentHost();
+    std::uint16_t port() const { return boundPort; }
+
+private:
+    int listener = -1;
+    int filler = -1;
+    std::uint16_t boundPort = 0;
+};
+
+struct Outcome {
+    std::vector<discovery::ScanResult> results;
+    std::chrono::milliseconds elapsed{};
+    bool finished = false;
+};
+
+/// Runs `task` on a fresh io_context with a reader taking every result (after an
+/// initial pause of `readerDelay`) until the task returns or 10 s have passed.
+Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> task,
+            std::chrono::milliseconds readerDelay = 0ms);
+
+} // namespace loopback

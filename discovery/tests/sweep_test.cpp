@@ -1,0 +1,118 @@
+#include "discovery/sweep.h"
+#include "loopback.h"
+
+#include <asio/experimental/awaitable_operators.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace asio::experimental::awaitable_operators;
+using loopback::Reply;
+
+// Sweeps use the real port 80, so each test first moves into a network namespace of its
+// own where only loopback exists.
+class Sweep : public testing::Test {
+protected:
+    void SetUp() override {
+        if (auto reason = loopback::enterPrivateNetwork())
+            GTEST_SKIP() << *reason;
+    }
+
+    static loopback::Outcome sweep(const std::string& subnet, std::chrono::milliseconds readerDelay = 0ms) {
+        return loopback::run(
+            [=](discovery::ResultsChannel& resultsChan) {
+                return discovery::scanNetwork(subnet, resultsChan);
+            },
+            readerDelay);
+    }
+
+    static bool isCompletion(const discovery::ScanResult& result) {
+        return result.IP.empty() && result.Name.empty() && result.Msg == "Scan complete.";
+    }
+};
+
+std::string host(int number) { return "127.0.0." + std::to_string(number); }
+
+TEST_F(Sweep, ProbesHostsOneTo254OnceWithAtMostFiftyAtOnce) {
+    // Every host answers a plain page after a while, so the probes overlap in waves.
+    loopback::Server everyHost(Reply{{{150ms, "HTTP/1.0 200 OK\r\n\r\nhello\n"}}}, "0.0.0.0", 80);
+    auto outcome = sweep("127.0.0");
+
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.results.size(), 1u);
+    EXPECT_TRUE(isCompletion(outcome.results[0]));
+
+    auto visits = everyHost.visits();
+    std::multiset<std::string> probed;
+    for (const auto& visit : visits)
+        probed.insert(visit.hostAddress);
+    std::multiset<std::string> expected;
+    for (int i = 1; i <= 254; ++i)
+        expected.insert(host(i));
+    EXPECT_EQ(probed, expected) << "hosts 1 to 254, each once, and neither 0 nor 255";
+
+    EXPECT_EQ(everyHost.mostOpenAtOnce(), 50);
+    std::set<std::string> firstWave, lowestFifty;
+    for (int i = 0; i < 50; ++i) {
+        firstWave.insert(visits[i].hostAddress);
+        lowestFifty.insert(host(i + 1));
+    }
+    EXPECT_EQ(firstWave, lowestFifty) << "hosts start in ascending order";
+}
+
+TEST_F(Sweep, ReportsEveryDeviceBeforeCompletion) {
+    loopback::Server basic(Reply{{{0ms, "<title>Quendra Basic</title>\n"}}}, host(1), 80);
+    loopback::Server trevix(Reply{{{100ms, "Trevix Sensor\n"}}}, host(100), 80);
+    loopback::Server slowBasic(Reply{{{300ms, "QUENDRA BASIC\n"}}}, host(254), 80);
+    loopback::Server plain(Reply{{{0ms, "HTTP/1.0 404 Not Found\r\n\r\n"}}}, host(42), 80);
+
+    auto outcome = sweep("127.0.0");
+
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.results.size(), 4u);
+    EXPECT_TRUE(isCompletion(outcome.results.back()));
+    std::set<std::pair<std::string, std::string>> devices;
+    for (int i = 0; i < 3; ++i)
+        devices.emplace(outcome.results[i].IP, outcome.results[i].Name);
+    EXPECT_EQ(devices, (std::set<std::pair<std::string, std::string>>{
+                           {host(1), "Quendra Basic"},
+                           {host(100), "Trevix Sensor"},
+                           {host(254), "Quendra Basic"}}));
+}
+
+TEST_F(Sweep, TwoAtOnceBothComplete) {
+    loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, host(7), 80);
+    auto outcome = loopback::run([](discovery::ResultsChannel& resultsChan) {
+        return discovery::scanNetwork("127.0.0", resultsChan) &&
+               discovery::scanNetwork("127.0.0", resultsChan);
+    });
+
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.results.size(), 4u);
+    EXPECT_EQ(std::ranges::count_if(outcome.results, isCompletion), 2);
+    EXPECT_EQ(std::ranges::count(outcome.results, host(7), &discovery::ScanResult::IP), 2);
+    EXPECT_TRUE(isCompletion(outcome.results.back()));
+}
+
+TEST_F(Sweep, BusyReaderHoldsTheProbeUntilHandOver) {
+    loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}, true}, host(5), 80);
+    constexpr auto readerDelay = 1500ms;
+
+    auto outcome = sweep("127.0.0", readerDelay);
+
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.results.size(), 2u);
+    EXPECT_EQ(outcome.results[0].IP, host(5));
+    EXPECT_TRUE(isCompletion(outcome.results[1]));
+    EXPECT_GE(outcome.elapsed, readerDelay);
+    ASSERT_TRUE(basic.waitUntilAllClosed(1s));
+    auto visit = basic.visits().at(0);
+    EXPECT_GE(*visit.peerClosed - visit.accepted, readerDelay - 200ms)
+        << "the probe closed its connection before its result was taken";
+}
+
+} // namespace

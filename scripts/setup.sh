@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project needs (only those missing), then configures
+# and builds the given CMake preset. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+packages=(
+    cmake g++ make
+    libasio-dev libgtest-dev
+    iproute2
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+preset="$1"
+cmake --preset "$preset" -S "$source_dir" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
