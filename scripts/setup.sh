@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     libasio-dev libgtest-dev
+    qt6-base-dev qt6-wayland
     iproute2
 )
 

@@ -1,0 +1,50 @@
+#include "ui/help_menu.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+
+const QString makerWebsite = QStringLiteral(MAKER_WEBSITE);
+
+// Window-modal and returns at once: the window takes no input while the dialog is open,
+// and results keep arriving behind it.
+void showInformation(QWidget* window, const QString& title, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, window);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    box->open();
+}
+
+} // namespace
+
+QMenu* createHelpMenu(QWidget* window) {
+    auto* helpMenu = new QMenu(QObject::tr("Help"), window);
+    helpMenu->addAction(QObject::tr("Instructions"), window, [window] { showInstructions(window); });
+    helpMenu->addAction(QObject::tr("About"), window, [window] { showAbout(window); });
+    return helpMenu;
+}
+
+void showInstructions(QWidget* window) {
+    showInformation(window, QStringLiteral("How to use"),
+                    QStringLiteral("This application is designed to find %1 devices connected to "
+                                   "your LAN.\n\n"
+                                   "IMPORTANT: The computer running this app must be in the same "
+                                   "network segment (subnet) as the Quendras. If they are on "
+                                   "different VLANs or subnets, the scanner will not be able to "
+                                   "reach them.")
+                        .arg(makerWebsite));
+}
+
+void showAbout(QWidget* window) {
+    showInformation(window, QStringLiteral("About"),
+                    QStringLiteral("Quendra Finder\nVersion: %1\n\nFinds devices from %2")
+                        .arg(QStringLiteral(APP_VERSION), makerWebsite));
+}
+
+} // namespace ui

@@ -1,0 +1,14 @@
+#pragma once
+
+class QMenu;
+class QWidget;
+
+namespace ui {
+
+/// The "Help" menu with "Instructions" and "About", whose dialogs open over `window`.
+QMenu* createHelpMenu(QWidget* window);
+
+void showInstructions(QWidget* window);
+void showAbout(QWidget* window);
+
+} // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "discovery/engine.h"
+
+#include <QMainWindow>
+
+class QPushButton;
+class QScrollArea;
+
+namespace ui {
+
+class SubnetEntry;
+
+/// The program's one window: the subnet entry and "Scan Subnet" above the results list.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// The action of "Scan Subnet" and of Enter in the entry.
+    void onScanTapped();
+
+private:
+    SubnetEntry* subnetEntry;
+    QWidget* resultsBox;
+    QScrollArea* scrollArea;
+    QPushButton* scanBtn;
+    // Must be last: destroyed first, its destructor stops and joins the engine thread
+    // before any widget the results pump refers to is deleted.
+    discovery::Engine engine;
+};
+
+} // namespace ui

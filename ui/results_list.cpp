@@ -1,0 +1,96 @@
+#include "ui/results_list.h"
+
+#include "discovery/subnet.h"
+
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace ui {
+namespace {
+
+QLabel* createLinkLine(const QString& text, const QUrl& url) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                     text.toHtmlEscaped()));
+    link->setTextFormat(Qt::RichText);
+    link->setOpenExternalLinks(true); // through QDesktopServices::openUrl
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setFocusPolicy(Qt::StrongFocus);
+    link->setWordWrap(false);
+    link->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Screen readers read the line as it looks, not its markup.
+    link->setAccessibleName(text);
+    link->setToolTip(url.toString());
+    return link;
+}
+
+void addLine(QWidget* resultsBox, QLabel* line) {
+    resultsBox->layout()->addWidget(line);
+    // A layout shows a new child only later; show it now so it counts when scrolling.
+    line->show();
+}
+
+void scrollToBottom(QScrollArea* scrollArea) {
+    // Lay out the new line now, so the scroll bar's range already includes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* bar = scrollArea->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+} // namespace
+
+asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidget* resultsBox,
+                                  QScrollArea* scrollArea) {
+    constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
+    for (;;) {
+        auto [error, res] = co_await resultsChan.async_receive(noThrow);
+        if (error)
+            co_return;
+        // scrollArea as context: the call runs on its (the UI) thread, in queue order.
+        QMetaObject::invokeMethod(
+            scrollArea,
+            [resultsBox, scrollArea, res = std::move(res)] {
+                appendResultLine(resultsBox, scrollArea, res);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea, const discovery::ScanResult& res) {
+    if (!res.IP.empty()) {
+        auto text = QStringLiteral("[+] %1 - %2")
+                        .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
+        addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP)));
+    } else {
+        appendPlainLine(resultsBox, QString::fromStdString(res.Msg));
+    }
+    scrollToBottom(scrollArea);
+}
+
+void appendPlainLine(QWidget* resultsBox, const QString& text) {
+    auto* line = new QLabel(text);
+    line->setTextFormat(Qt::PlainText);
+    addLine(resultsBox, line);
+}
+
+void clearResults(QWidget* resultsBox) {
+    while (auto* item = resultsBox->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QUrl deviceUrl(const std::string& ip) {
+    auto address = discovery::parseHostAddress(ip);
+    return QUrl(QStringLiteral("http://") +
+                QString::fromStdString(address ? address->to_string() : ip));
+}
+
+} // namespace ui

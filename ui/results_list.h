@@ -1,0 +1,36 @@
+#pragma once
+
+#include "discovery/scan_result.h"
+
+#include <asio/awaitable.hpp>
+
+#include <string>
+
+class QScrollArea;
+class QString;
+class QUrl;
+class QWidget;
+
+namespace ui {
+
+/// Runs on the engine thread for the life of the program: takes each result and queues
+/// appendResultLine on the UI thread, in order, without waiting for it. Never touches a
+/// widget itself.
+asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidget* resultsBox,
+                                  QScrollArea* scrollArea);
+
+/// UI thread: appends a link line for a device result, or a plain line for a status
+/// result, to resultsBox, then scrolls scrollArea to the bottom.
+void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea, const discovery::ScanResult& res);
+
+/// Adds a plain text line to resultsBox.
+void appendPlainLine(QWidget* resultsBox, const QString& text);
+
+/// Removes every line from resultsBox.
+void clearResults(QWidget* resultsBox);
+
+/// The page of the device at `ip`. Every octet is read as decimal, so 192.168.010.5 opens
+/// 192.168.10.5, where a browser would read 010 as octal and open another host.
+QUrl deviceUrl(const std::string& ip);
+
+} // namespace ui

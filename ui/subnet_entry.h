@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <optional>
+
+class QAction;
+
+namespace ui {
+
+/// The subnet prefix entry. It never refuses a keystroke: it marks its text instead, with
+/// a confirmation mark while the text is a valid prefix and, while it is not and the entry
+/// lacks focus, an error mark and a border in the error colour.
+class SubnetEntry : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SubnetEntry(const QString& text, QWidget* parent = nullptr);
+
+    /// Validates the current text, shows the outcome, and gives the error, if any.
+    std::optional<QString> validate();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showValidity();
+
+    QAction* validityMark;
+};
+
+} // namespace ui

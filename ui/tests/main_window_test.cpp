@@ -1,0 +1,307 @@
+#include "ui/main_window.h"
+#include "ui/results_list.h"
+#include "ui/subnet_entry.h"
+
+#include "loopback.h"
+
+#include <QAccessible>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+using loopback::Reply;
+
+namespace {
+
+std::optional<std::string> privateNetworkUnavailable;
+
+const QString closeMidSweepFlag = QStringLiteral("--close-mid-sweep");
+
+QString accessibleName(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
+} // namespace
+
+/// Receives the URLs the window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ui::MainWindow> window;
+    UrlCatcher urls;
+
+    ui::SubnetEntry* entry() { return window->findChild<ui::SubnetEntry*>(); }
+    QPushButton* scanButton() { return window->findChild<QPushButton*>(); }
+    QScrollArea* scrollArea() { return window->findChild<QScrollArea*>(); }
+    QList<QLabel*> lines() {
+        return scrollArea()->widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    }
+    QStringList lineTexts() {
+        QStringList texts;
+        for (auto* line : lines())
+            texts << accessibleName(line);
+        return texts;
+    }
+    void scan(const QString& subnet) {
+        entry()->setText(subnet);
+        QTest::mouseClick(scanButton(), Qt::LeftButton);
+    }
+    void requireNetwork() {
+        if (privateNetworkUnavailable)
+            QSKIP(privateNetworkUnavailable->c_str());
+    }
+
+private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler("http", &urls, "open"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("http"); }
+
+    void init() {
+        urls.opened.clear();
+        window = std::make_unique<ui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void startsWithProposalAndItsParts() {
+        if (!privateNetworkUnavailable) // no default route in a fresh namespace
+            QCOMPARE(entry()->text(), QStringLiteral("192.168.1"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quendra Finder"));
+        QCOMPARE(window->size(), QSize(500, 450));
+        QCOMPARE(scanButton()->text(), QStringLiteral("Scan Subnet"));
+        QCOMPARE(accessibleName(scanButton()), QStringLiteral("Scan Subnet"));
+        auto* prompt = window->findChild<QLabel*>();
+        QCOMPARE(accessibleName(prompt), QStringLiteral("Enter Subnet (e.g., 192.168.1):"));
+        QCOMPARE(accessibleName(entry()), QStringLiteral("Enter Subnet (e.g., 192.168.1):"));
+        QVERIFY(lines().isEmpty());
+        // The list fills the window below the top block.
+        QVERIFY(scrollArea()->geometry().top() > scanButton()->geometry().bottom());
+        QVERIFY(scrollArea()->height() > window->height() / 2);
+    }
+
+    void entryMarksInsteadOfRefusing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("valid") << "10.0.0" << true;
+        QTest::newRow("leading zeros") << "192.168.001" << true;
+        QTest::newRow("trailing dot") << "192.168.1." << false;
+        QTest::newRow("four octets") << "192.168.1.0" << false;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("too big") << "256.1.1" << false;
+    }
+    void entryMarksInsteadOfRefusing() {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        entry()->clear();
+        entry()->setFocus();
+        QTest::keyClicks(entry(), typed);
+        QCOMPARE(entry()->text(), typed); // nothing typed was refused
+        QCOMPARE(entry()->hasAcceptableInput(), valid);
+
+        auto* mark = entry()->actions().at(0);
+        QCOMPARE(mark->isVisible(), valid); // no error mark while the user is typing
+        QCOMPARE(entry()->property("invalid").toBool(), false);
+
+        scanButton()->setFocus();
+        QTRY_VERIFY(!entry()->hasFocus());
+        QVERIFY(mark->isVisible());
+        QCOMPARE(entry()->property("invalid").toBool(), !valid);
+    }
+
+    void invalidTapChangesNothing() {
+        requireNetwork();
+        loopback::Server everyHost(Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
+        ui::appendResultLine(window->findChild<QScrollArea*>()->widget(), scrollArea(),
+                             {"10.0.0.9", "Trevix Sensor", {}});
+        auto before = lineTexts();
+
+        scan(QStringLiteral("127.0.0."));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QTest::qWait(600);
+
+        QCOMPARE(lineTexts(), before);
+        QVERIFY(everyHost.visits().empty());
+        QVERIFY(urls.opened.isEmpty());
+        QCOMPARE(entry()->property("invalid").toBool(), true);
+    }
+
+    void validTapListsDevicesWithLinks() {
+        requireNetwork();
+        loopback::Server basic(Reply{{{0ms, "<title>Quendra Basic</title>\n"}}}, "127.0.0.23", 80);
+        loopback::Server trevix(Reply{{{50ms, "TREVIX SENSOR\n"}}}, "127.0.0.24", 80);
+        ui::appendResultLine(scrollArea()->widget(), scrollArea(), {{}, {}, "Scan complete."});
+
+        scan(QStringLiteral("127.0.0"));
+        QCOMPARE(lineTexts(), QStringList{QStringLiteral("Scanning...")});
+
+        QTRY_COMPARE_WITH_TIMEOUT(lineTexts().size(), 4, 5000);
+        auto texts = lineTexts();
+        QCOMPARE(texts.first(), QStringLiteral("Scanning..."));
+        QCOMPARE(texts.last(), QStringLiteral("Scan complete."));
+        QCOMPARE(QSet<QString>(texts.begin() + 1, texts.end() - 1),
+                 (QSet<QString>{"[+] 127.0.0.23 - Quendra Basic", "[+] 127.0.0.24 - Trevix Sensor"}));
+
+        // A click and the keyboard both open the device's page.
+        auto* firstDevice = lines().at(1);
+        QTest::mouseClick(firstDevice, Qt::LeftButton, {}, QPoint(8, firstDevice->height() / 2));
+        firstDevice->setFocus();
+        QTest::keyClick(firstDevice, Qt::Key_Return);
+        auto expected = QUrl(QStringLiteral("http://") + texts[1].section(' ', 1, 1));
+        QCOMPARE(urls.opened, (QList<QUrl>{expected, expected}));
+    }
+
+    void secondTapRestartsTheList() {
+        requireNetwork();
+        loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
+        // A mute host keeps each sweep running for its 800 ms deadline.
+        loopback::Server mute(Reply{{}, true}, "127.0.0.200", 80);
+
+        scan(QStringLiteral("127.0.0"));
+        QTRY_COMPARE(lineTexts().size(), 2);
+        // The same hosts written with leading zeros: the line keeps the text as typed,
+        // and the link opens the host it names, read in decimal.
+        scan(QStringLiteral("127.000.000"));
+        QCOMPARE(lineTexts(), QStringList{QStringLiteral("Scanning...")});
+
+        QTRY_COMPARE_WITH_TIMEOUT(lineTexts().count(QStringLiteral("Scan complete.")), 2, 5000);
+        QCOMPARE(lineTexts(), (QStringList{"Scanning...", "[+] 127.000.000.23 - Quendra Basic",
+                                           "Scan complete.", "Scan complete."}));
+        auto* device = lines().at(1);
+        QTest::mouseClick(device, Qt::LeftButton, {}, QPoint(8, device->height() / 2));
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl("http://127.0.0.23")});
+    }
+
+    void longListStaysScrolledToBottom() {
+        auto* box = scrollArea()->widget();
+        auto* bar = scrollArea()->verticalScrollBar();
+        for (int i = 1; i <= 60; ++i) {
+            ui::appendResultLine(box, scrollArea(),
+                                 {"192.168.1." + std::to_string(i), "Quendra Basic", {}});
+            QCOMPARE(bar->value(), bar->maximum());
+        }
+        ui::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        auto* last = lines().last();
+        QCOMPARE(last->text(), QStringLiteral("Scan complete."));
+        QVERIFY(!last->visibleRegion().isEmpty());
+    }
+
+    void helpMenuShowsDialogs_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Instructions")
+            << 0 << "How to use"
+            << "This application is designed to find " MAKER_WEBSITE
+               " devices connected to your LAN.\n\nIMPORTANT: The computer running this app must "
+               "be in the same network segment (subnet) as the Quendras. If they are on different "
+               "VLANs or subnets, the scanner will not be able to reach them.";
+        QTest::newRow("About") << 1 << "About"
+                               << "Quendra Finder\nVersion: " APP_VERSION
+                                  "\n\nFinds devices from " MAKER_WEBSITE;
+    }
+    void helpMenuShowsDialogs() {
+        QFETCH(int, item);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        auto menus = window->menuBar()->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus[0]->text(), QStringLiteral("Help"));
+        auto items = menus[0]->menu()->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0]->text(), QStringLiteral("Instructions"));
+        QCOMPARE(items[1]->text(), QStringLiteral("About"));
+
+        // An invalid prefix, so that a tap that gets through starts no sweep.
+        entry()->setText(QStringLiteral("127.0.0."));
+        QSignalSpy tapped(scanButton(), &QPushButton::clicked);
+        auto buttonCentre = scanButton()->mapTo(window.get(), scanButton()->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, buttonCentre);
+        QCOMPARE(tapped.count(), 1);
+
+        items[item]->trigger();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = window->findChild<QMessageBox*>()) && box->isVisible());
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QVERIFY(box->isModal());
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons()[0]->text(), QStringLiteral("OK"));
+        QCOMPARE(accessibleName(box->buttons()[0]), QStringLiteral("OK"));
+
+        // The window takes no input while the dialog is open: the same click, through the
+        // window system where modality applies, no longer reaches the button.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, buttonCentre);
+        QCOMPARE(tapped.count(), 1);
+
+        QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<QMessageBox*>());
+    }
+
+    void closingMidSweepEndsAtOnce() {
+        requireNetwork();
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), {closeMidSweepFlag});
+        QVERIFY(child.waitForFinished(10000));
+        // Every host is mute, so the sweep alone would last 4.8 s.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+};
+
+// The child of closingMidSweepEndsAtOnce: starts a sweep of mute hosts and closes the
+// window once fifty probes are connected, as a user would mid-sweep.
+int closeMidSweep(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    loopback::Server muteHosts(Reply{{}, true}, "0.0.0.0", 80);
+    ui::MainWindow window;
+    window.show();
+    window.findChild<ui::SubnetEntry*>()->setText(QStringLiteral("127.0.0"));
+    window.onScanTapped();
+    if (!muteHosts.waitForVisits(50, 2s))
+        return 2;
+    QTimer::singleShot(0, &window, &QWidget::close);
+    return app.exec();
+}
+
+int main(int argc, char* argv[]) {
+    // Enter the namespace while the process still has one thread; the child process of
+    // closingMidSweepEndsAtOnce inherits it.
+    if (argc > 1 && argv[1] == closeMidSweepFlag)
+        return closeMidSweep(argc, argv);
+    privateNetworkUnavailable = loopback::enterPrivateNetwork();
+    if (privateNetworkUnavailable)
+        std::printf("Sweeps are skipped: %s\n", privateNetworkUnavailable->c_str());
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
