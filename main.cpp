@@ -1,29 +1,36 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-QtMessageHandler defaultHandler = nullptr;
+QStringList startupMessages;
 
-// Qt aborts when no platform plugin can open a display; say so plainly instead.
-void reportMissingDisplay(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-    if (type != QtFatalMsg)
-        return defaultHandler(type, context, message);
-    std::fputs("Quendra Finder cannot start: no graphical display could be opened.\n", stderr);
-    std::_Exit(EXIT_FAILURE);
+// Without a display Qt logs its plugin diagnostics and aborts. Hold back what it says
+// while starting, and on that failure say plainly what is wrong instead.
+void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs("Quendra Finder cannot start: no graphical display could be opened.\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    startupMessages << qFormatLogMessage(type, context, message);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    defaultHandler = qInstallMessageHandler(reportMissingDisplay);
+    qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
-    qInstallMessageHandler(defaultHandler);
+    qInstallMessageHandler(nullptr);
+    // Lets the desktop match the window to the installed launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quendra-finder"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quendra-finder.png")));
+    for (const auto& message : std::as_const(startupMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 
     ui::MainWindow window;
     window.show();

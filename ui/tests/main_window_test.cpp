@@ -228,11 +228,12 @@ private slots:
         QFETCH(QString, text);
         auto menus = window->menuBar()->actions();
         QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus[0]->text(), QStringLiteral("Help"));
+        // The visible texts; "&" only marks the keyboard mnemonic.
+        QCOMPARE(menus[0]->text().remove('&'), QStringLiteral("Help"));
         auto items = menus[0]->menu()->actions();
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0]->text(), QStringLiteral("Instructions"));
-        QCOMPARE(items[1]->text(), QStringLiteral("About"));
+        QCOMPARE(items[0]->text().remove('&'), QStringLiteral("Instructions"));
+        QCOMPARE(items[1]->text().remove('&'), QStringLiteral("About"));
 
         // An invalid prefix, so that a tap that gets through starts no sweep.
         entry()->setText(QStringLiteral("127.0.0."));
