@@ -43,14 +43,6 @@ constexpr std::array knownModels{
     KnownModel{"trevix sensor", "Trevix Sensor"},
 };
 
-bool containsIgnoringCase(std::string_view text, std::string_view lowerCaseNeedle) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    auto found = std::ranges::search(text, lowerCaseNeedle, [&](char a, char b) {
-        return lower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-    });
-    return !found.empty();
-}
-
 asio::awaitable<void> sleepFor(std::chrono::steady_clock::duration duration) {
     asio::steady_timer timer(co_await asio::this_coro::executor, duration);
     co_await timer.async_wait(noThrow);
@@ -88,8 +80,14 @@ asio::awaitable<void> exchange(asio::ip::tcp::socket& socket, std::string reques
 } // namespace
 
 void DeviceRecognizer::takeLine(std::string_view line) {
+    // Lower-casing into one buffer and searching with find() is several times faster on
+    // long lines than a case-insensitive compare at every position.
+    lowerCaseLine.assign(line);
+    for (auto& c : lowerCaseLine)
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
     for (std::size_t rank = 0; rank < std::min(bestRank, knownModels.size()); ++rank) {
-        if (containsIgnoringCase(line, knownModels[rank].lowerCaseText)) {
+        if (lowerCaseLine.find(knownModels[rank].lowerCaseText) != std::string::npos) {
             bestRank = rank;
             return;
         }

@@ -31,6 +31,7 @@ public:
 
 private:
     std::size_t bestRank = noMatch;
+    std::string lowerCaseLine; // reused, so a flood of long lines costs no allocations
     static constexpr std::size_t noMatch = -1;
 };
 

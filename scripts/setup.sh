@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this project needs (only those missing), then configures
-# and builds the given CMake preset. Sourced by run.sh and test.sh.
+# Installs the Debian packages this project needs (only those missing), and any extra
+# ones named after the preset, then configures and builds that CMake preset.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
     libasio-dev libgtest-dev
     qt6-base-dev qt6-wayland
     iproute2
+    "${@:2}"
 )
 
 missing=()
