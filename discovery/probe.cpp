@@ -16,7 +16,32 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <string>
+
+namespace discovery {
+namespace {
+
+/// Ends a line at its LF. memchr finds it several times faster than the generic search
+/// of read_until(..., '\n'); a dynamic_buffer over a string is one contiguous block.
+struct LineEnd {
+    template <typename Iterator>
+    std::pair<Iterator, bool> operator()(Iterator begin, Iterator end) const {
+        if (begin == end)
+            return {end, false};
+        const char* first = &*begin;
+        const void* lf = std::memchr(first, '\n', static_cast<std::size_t>(end - begin));
+        if (!lf)
+            return {end, false};
+        return {begin + (static_cast<const char*>(lf) - first + 1), true};
+    }
+};
+
+} // namespace
+} // namespace discovery
+
+template <>
+struct asio::is_match_condition<discovery::LineEnd> : std::true_type {};
 
 namespace discovery {
 namespace {
@@ -60,7 +85,7 @@ asio::awaitable<void> exchange(asio::ip::tcp::socket& socket, std::string reques
     std::string buffer;
     for (int linesRead = 0;;) {
         auto [readError, lineEnd] = co_await asio::async_read_until(
-            socket, asio::dynamic_buffer(buffer, maxLineBytes), '\n', noThrow);
+            socket, asio::dynamic_buffer(buffer, maxLineBytes), LineEnd{}, noThrow);
         std::string_view line(buffer.data(), readError ? buffer.size() : lineEnd - 1);
         // Only end of stream leaves a last line without LF worth taking; any other
         // error (deadline, over-long line, reset) ends reading with what was taken.
@@ -80,12 +105,12 @@ asio::awaitable<void> exchange(asio::ip::tcp::socket& socket, std::string reques
 } // namespace
 
 void DeviceRecognizer::takeLine(std::string_view line) {
-    // Lower-casing into one buffer and searching with find() is several times faster on
-    // long lines than a case-insensitive compare at every position.
-    lowerCaseLine.assign(line);
-    for (auto& c : lowerCaseLine)
-        if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
+    // A lower-cased copy searched with find() (memchr underneath) costs a few passes over
+    // the line that the compiler vectorizes; a 64 KiB flood line takes microseconds.
+    lowerCaseLine.resize(line.size());
+    std::ranges::transform(line, lowerCaseLine.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    });
     for (std::size_t rank = 0; rank < std::min(bestRank, knownModels.size()); ++rank) {
         if (lowerCaseLine.find(knownModels[rank].lowerCaseText) != std::string::npos) {
             bestRank = rank;

@@ -31,7 +31,7 @@ public:
 
 private:
     std::size_t bestRank = noMatch;
-    std::string lowerCaseLine; // reused, so a flood of long lines costs no allocations
+    std::string lowerCaseLine; // reused for every line: never more than one line long
     static constexpr std::size_t noMatch = -1;
 };
 
