@@ -10,12 +10,13 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
+#include <queue>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <list>
-#include <queue>
 
 namespace lab {
 namespace {
@@ -29,7 +30,9 @@ constexpr auto muteTime = std::chrono::milliseconds(800);
 constexpr int floodLines = 100;
 constexpr std::size_t floodLineBytes = 64 * 1024;
 
-std::string address(int host) { return "127.0.0." + std::to_string(host); }
+std::string address(int host) {
+    return "127.0.0." + std::to_string(host);
+}
 
 Scenario uniform(std::string_view name, std::string_view description, Host host) {
     Scenario scenario{name, description, {}};
@@ -40,8 +43,8 @@ Scenario uniform(std::string_view name, std::string_view description, Host host)
 }
 
 Scenario homeNetwork() {
-    Scenario scenario = uniform("home", "5 devices, 20 web servers, 5 refusing, rest silent",
-                                Host::Silent);
+    Scenario scenario =
+        uniform("home", "5 devices, 20 web servers, 5 refusing, rest silent", Host::Silent);
     for (int host : {10, 23, 64, 150, 201})
         scenario.hosts[host] = Host::Device;
     for (int host = 100; host < 120; ++host)
@@ -105,7 +108,9 @@ asio::awaitable<void> listen(asio::ip::tcp::acceptor acceptor, Host behaviour, i
     }
 }
 
-bool listens(Host host) { return host != Host::Silent && host != Host::Refusing; }
+bool listens(Host host) {
+    return host != Host::Silent && host != Host::Refusing;
+}
 
 } // namespace
 
@@ -155,7 +160,8 @@ std::string firewallRules(const Scenario& scenario) {
     if (silent.empty())
         return {};
     return "table inet lab {\n  chain input {\n    type filter hook input priority 0;\n"
-           "    ip daddr { " + silent + " } tcp dport 80 tcp flags syn drop\n  }\n}\n";
+           "    ip daddr { " +
+           silent + " } tcp dport 80 tcp flags syn drop\n  }\n}\n";
 }
 
 int serve(const Scenario& scenario) {

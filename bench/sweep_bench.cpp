@@ -1,9 +1,8 @@
 // Measures one sweep of a lab scenario, and prints the lab, its firewall rules and the
 // final table for bench/run. See bench/run for how the pieces fit together.
-#include "lab.h"
-
 #include "discovery/engine.h"
 #include "discovery/sweep.h"
+#include "lab.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -102,8 +101,8 @@ int measureSweep() {
 
     std::printf("%.1f\t%.1f\t%ld\t%d\t%d\t%d\t%zu\n",
                 std::chrono::duration<double, std::milli>(end.at - start).count(),
-                cpuMilliseconds() - cpuBefore, statusKiB("VmHWM") - idleRss, mostThreads,
-                fdsBefore, countEntries("/proc/self/fd"), end.devices);
+                cpuMilliseconds() - cpuBefore, statusKiB("VmHWM") - idleRss, mostThreads, fdsBefore,
+                countEntries("/proc/self/fd"), end.devices);
     return 0;
 }
 
@@ -146,9 +145,9 @@ int report() {
         std::cout << "| " << scenario->description << " | " << (ideal > 0 ? seconds(ideal) : "~0")
                   << " | " << seconds(wall) << " | " << (ideal > 0 ? ratio(wall, ideal) : "-")
                   << " | " << seconds(cpu) << " | " << rss / 1024.0 << " MiB"
-                  << " | " << threads << " | " << fdsBefore << " / " << fdsAfter << " | "
-                  << devices << " of " << scenario->knownDevices << " | " << seconds(connectScan)
-                  << " | " << ratio(connectScan, wall) << " | " << seconds(titleScan) << " | "
+                  << " | " << threads << " | " << fdsBefore << " / " << fdsAfter << " | " << devices
+                  << " of " << scenario->knownDevices << " | " << seconds(connectScan) << " | "
+                  << ratio(connectScan, wall) << " | " << seconds(titleScan) << " | "
                   << ratio(titleScan, wall) << " |\n";
     }
     return 0;

@@ -2,8 +2,7 @@
 
 namespace discovery {
 
-Engine::Engine()
-    : keepRunning(io.get_executor()), results(io), thread([this] { io.run(); }) {}
+Engine::Engine() : keepRunning(io.get_executor()), results(io), thread([this] { io.run(); }) {}
 
 Engine::~Engine() {
     // Stop and join before any member dies; destroying io then frees the suspended

@@ -40,8 +40,7 @@ struct LineEnd {
 } // namespace
 } // namespace discovery
 
-template <>
-struct asio::is_match_condition<discovery::LineEnd> : std::true_type {};
+template <> struct asio::is_match_condition<discovery::LineEnd> : std::true_type {};
 
 namespace discovery {
 namespace {

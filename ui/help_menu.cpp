@@ -25,7 +25,8 @@ void showInformation(QWidget* window, const QString& title, const QString& text)
 
 QMenu* createHelpMenu(QWidget* window) {
     auto* helpMenu = new QMenu(QObject::tr("&Help"), window);
-    helpMenu->addAction(QObject::tr("&Instructions"), window, [window] { showInstructions(window); });
+    helpMenu->addAction(QObject::tr("&Instructions"), window,
+                        [window] { showInstructions(window); });
     helpMenu->addAction(QObject::tr("&About"), window, [window] { showAbout(window); });
     return helpMenu;
 }

@@ -16,9 +16,9 @@ namespace ui {
 namespace {
 
 QLabel* createLinkLine(const QString& text, const QUrl& url) {
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                                .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                     text.toHtmlEscaped()));
+    auto* link = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true); // through QDesktopServices::openUrl
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -63,7 +63,8 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
     }
 }
 
-void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea, const discovery::ScanResult& res) {
+void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
+                      const discovery::ScanResult& res) {
     if (!res.IP.empty()) {
         auto text = QStringLiteral("[+] %1 - %2")
                         .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));

@@ -21,7 +21,8 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
 
 /// UI thread: appends a link line for a device result, or a plain line for a status
 /// result, to resultsBox, then scrolls scrollArea to the bottom.
-void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea, const discovery::ScanResult& res);
+void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
+                      const discovery::ScanResult& res);
 
 /// Adds a plain text line to resultsBox.
 void appendPlainLine(QWidget* resultsBox, const QString& text);

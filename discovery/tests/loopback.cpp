@@ -2,8 +2,8 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/post.hpp>
 #include <asio/experimental/as_tuple.hpp>
+#include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/steady_timer.hpp>
@@ -106,7 +106,8 @@ bool Server::waitForVisits(std::size_t count, std::chrono::milliseconds timeout)
 bool Server::waitUntilAllClosed(std::chrono::milliseconds timeout) const {
     return waitUntil(
         [](const auto& visits) {
-            return std::ranges::all_of(visits, [](const Visit& v) { return v.peerClosed.has_value(); });
+            return std::ranges::all_of(visits,
+                                       [](const Visit& v) { return v.peerClosed.has_value(); });
         },
         timeout);
 }
@@ -130,8 +131,10 @@ asio::awaitable<void> Server::acceptLoop() {
         {
             std::lock_guard lock(mutex);
             asio::error_code ignored;
-            seen.push_back({socket.local_endpoint(ignored).address().to_string(), {},
-                            Clock::now(), std::nullopt});
+            seen.push_back({socket.local_endpoint(ignored).address().to_string(),
+                            {},
+                            Clock::now(),
+                            std::nullopt});
             visit = seen.size() - 1;
             openMost = std::max(openMost, ++openNow);
         }
@@ -141,8 +144,8 @@ asio::awaitable<void> Server::acceptLoop() {
 
 asio::awaitable<void> Server::serve(asio::ip::tcp::socket socket, std::size_t visit) {
     std::string request;
-    co_await asio::async_read_until(
-        socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n", noThrow);
+    co_await asio::async_read_until(socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n",
+                                    noThrow);
     {
         std::lock_guard lock(mutex);
         seen[visit].request = request;
@@ -203,7 +206,8 @@ Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> tas
     auto start = Clock::now();
     asio::co_spawn(io, task(resultsChan), [&](std::exception_ptr) {
         outcome.finished = true;
-        outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        outcome.elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         // Queued behind the reader's last receive, which completed with the final send.
         asio::post(io, [&] { io.stop(); });
     });

@@ -35,7 +35,9 @@ struct ReplyCase {
 };
 
 // Names the row instead of dumping its bytes into test names.
-void PrintTo(const ReplyCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ReplyCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Recognition : public testing::TestWithParam<ReplyCase> {};
 
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"LastLineWithoutLF", okHeader + "Trevix Sensor", "Trevix Sensor"},
         {"LongestLineFits", std::string(65535 - 13, 'x') + "Quendra Basic\n", "Quendra Basic"},
         {"OverlongLineFirst", std::string(70000, 'x') + "\nQuendra Basic\n", ""},
-        {"OverlongLineAfterName", "Trevix Sensor\n" + std::string(70000, 'x') + "\n", "Trevix Sensor"},
+        {"OverlongLineAfterName", "Trevix Sensor\n" + std::string(70000, 'x') + "\n",
+         "Trevix Sensor"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

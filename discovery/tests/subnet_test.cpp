@@ -15,7 +15,9 @@ struct SubnetCase {
     bool valid;
 };
 
-void PrintTo(const SubnetCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
+void PrintTo(const SubnetCase& row, std::ostream* out) {
+    *out << '"' << row.text << '"';
+}
 
 class ValidateSubnet : public testing::TestWithParam<SubnetCase> {};
 
@@ -27,31 +29,30 @@ TEST_P(ValidateSubnet, AcceptsExactlyThreeOctets) {
         EXPECT_EQ(error, "Invalid format. Use 3 octets (e.g., 192.168.1)") << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prefixes, ValidateSubnet,
-    testing::ValuesIn(std::vector<SubnetCase>{
-        {"Typical", "192.168.1", true},
-        {"Private10", "10.0.0", true},
-        {"AllZero", "0.0.0", true},
-        {"AllMax", "255.255.255", true},
-        {"LeadingZeros", "192.168.001", true},
-        {"TwoDigitLeadingZero", "07.0.1", true},
-        {"Boundary249", "249.200.199", true},
-        {"Empty", "", false},
-        {"TrailingDot", "192.168.1.", false},
-        {"FourOctets", "192.168.1.0", false},
-        {"TwoOctets", "192.168", false},
-        {"Octet256", "256.1.1", false},
-        {"TrailingSpace", "192.168.1 ", false},
-        {"LeadingSpace", " 192.168.1", false},
-        {"Letter", "1.2.3a", false},
-        {"Commas", "192,168,1", false},
-        {"ThreeDigitsFrom2", "260.1.1", false},
-        {"FourDigits", "0001.1.1", false},
-        {"DoubleDot", "1..1", false},
-        {"TrailingNewline", "1.2.3\n", false},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prefixes, ValidateSubnet,
+                         testing::ValuesIn(std::vector<SubnetCase>{
+                             {"Typical", "192.168.1", true},
+                             {"Private10", "10.0.0", true},
+                             {"AllZero", "0.0.0", true},
+                             {"AllMax", "255.255.255", true},
+                             {"LeadingZeros", "192.168.001", true},
+                             {"TwoDigitLeadingZero", "07.0.1", true},
+                             {"Boundary249", "249.200.199", true},
+                             {"Empty", "", false},
+                             {"TrailingDot", "192.168.1.", false},
+                             {"FourOctets", "192.168.1.0", false},
+                             {"TwoOctets", "192.168", false},
+                             {"Octet256", "256.1.1", false},
+                             {"TrailingSpace", "192.168.1 ", false},
+                             {"LeadingSpace", " 192.168.1", false},
+                             {"Letter", "1.2.3a", false},
+                             {"Commas", "192,168,1", false},
+                             {"ThreeDigitsFrom2", "260.1.1", false},
+                             {"FourDigits", "0001.1.1", false},
+                             {"DoubleDot", "1..1", false},
+                             {"TrailingNewline", "1.2.3\n", false},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SubnetOfAddress, TakesFirstThreeOfFourParts) {
     EXPECT_EQ(discovery::subnetOfAddress("10.20.30.40"), "10.20.30");
@@ -86,8 +87,8 @@ TEST(GetDefaultSubnet, ProposesPrefixOfDefaultRoute) {
                              "ip link set fix0 up && ip link set fix1 up && "
                              "ip route add default via 10.20.30.1");
     if (status != 0)
-        GTEST_SKIP() << "cannot make a veth pair with a default route here (ip exited "
-                     << status << ")";
+        GTEST_SKIP() << "cannot make a veth pair with a default route here (ip exited " << status
+                     << ")";
     int before = loopback::openDescriptors();
     EXPECT_EQ(discovery::getDefaultSubnet(), "10.20.30");
     EXPECT_EQ(loopback::openDescriptors(), before) << "the detection socket stayed open";

@@ -22,7 +22,8 @@ protected:
             GTEST_SKIP() << *reason;
     }
 
-    static loopback::Outcome sweep(const std::string& subnet, std::chrono::milliseconds readerDelay = 0ms) {
+    static loopback::Outcome sweep(const std::string& subnet,
+                                   std::chrono::milliseconds readerDelay = 0ms) {
         return loopback::run(
             [=](discovery::ResultsChannel& resultsChan) {
                 return discovery::scanNetwork(subnet, resultsChan);
@@ -35,7 +36,9 @@ protected:
     }
 };
 
-std::string host(int number) { return "127.0.0." + std::to_string(number); }
+std::string host(int number) {
+    return "127.0.0." + std::to_string(number);
+}
 
 TEST_F(Sweep, ProbesHostsOneTo254OnceWithAtMostFiftyAtOnce) {
     // Every host answers a plain page after a while, so the probes overlap in waves.
@@ -78,10 +81,10 @@ TEST_F(Sweep, ReportsEveryDeviceBeforeCompletion) {
     std::set<std::pair<std::string, std::string>> devices;
     for (int i = 0; i < 3; ++i)
         devices.emplace(outcome.results[i].IP, outcome.results[i].Name);
-    EXPECT_EQ(devices, (std::set<std::pair<std::string, std::string>>{
-                           {host(1), "Quendra Basic"},
-                           {host(100), "Trevix Sensor"},
-                           {host(254), "Quendra Basic"}}));
+    EXPECT_EQ(devices,
+              (std::set<std::pair<std::string, std::string>>{{host(1), "Quendra Basic"},
+                                                             {host(100), "Trevix Sensor"},
+                                                             {host(254), "Quendra Basic"}}));
 }
 
 TEST_F(Sweep, TwoAtOnceBothComplete) {

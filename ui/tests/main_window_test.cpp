@@ -1,8 +1,7 @@
+#include "loopback.h"
 #include "ui/main_window.h"
 #include "ui/results_list.h"
 #include "ui/subnet_entry.h"
-
-#include "loopback.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -159,8 +158,9 @@ private slots:
         auto texts = lineTexts();
         QCOMPARE(texts.first(), QStringLiteral("Scanning..."));
         QCOMPARE(texts.last(), QStringLiteral("Scan complete."));
-        QCOMPARE(QSet<QString>(texts.begin() + 1, texts.end() - 1),
-                 (QSet<QString>{"[+] 127.0.0.23 - Quendra Basic", "[+] 127.0.0.24 - Trevix Sensor"}));
+        QCOMPARE(
+            QSet<QString>(texts.begin() + 1, texts.end() - 1),
+            (QSet<QString>{"[+] 127.0.0.23 - Quendra Basic", "[+] 127.0.0.24 - Trevix Sensor"}));
 
         // A click and the keyboard both open the device's page.
         auto* firstDevice = lines().at(1);
