@@ -10,6 +10,8 @@ rules="$("$bench" rules "$scenario")"
 [[ -z "$rules" ]] || nft -f - <<<"$rules"
 
 coproc LAB { exec "$bench" lab "$scenario"; }
+lab_pid=$LAB_PID
+trap 'kill "$lab_pid" 2>/dev/null || true' EXIT
 read -r ready <&"${LAB[0]}"
 [[ "$ready" == ready ]]
 
@@ -26,6 +28,4 @@ timed_nmap() {
 connect_scan=$(timed_nmap)
 title_scan=$(timed_nmap --script http-title)
 
-kill "$LAB_PID"
-wait "$LAB_PID" 2>/dev/null || true
 printf '%s\t%s\t%s\t%s\n' "$scenario" "$ours" "$connect_scan" "$title_scan"

@@ -96,7 +96,7 @@ int measureSweep() {
     int mostThreads = 0;
     do
         mostThreads = std::max(mostThreads, countEntries("/proc/self/task") - 1); // less main
-    while (result.wait_for(20ms) != std::future_status::ready);
+    while (result.wait_for(100ms) != std::future_status::ready);
     auto end = result.get();
 
     std::printf("%.1f\t%.1f\t%ld\t%d\t%d\t%d\t%zu\n",
@@ -114,11 +114,17 @@ std::string seconds(double ms) {
     return text;
 }
 
-std::string ratio(double numerator, double denominator) {
-    if (numerator < 0)
-        return "> " + ratio(60000, denominator);
+std::string mebibytes(long kib) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", numerator / denominator);
+    std::snprintf(text, sizeof text, "%.1f MiB", kib / 1024.0);
+    return text;
+}
+
+std::string ratio(double numerator, double denominator, int decimals = 1) {
+    if (numerator < 0)
+        return "> " + ratio(60000, denominator, decimals);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, numerator / denominator);
     return text;
 }
 
@@ -143,10 +149,10 @@ int report() {
             continue;
         double ideal = lab::idealSweepTime(*scenario).count();
         std::cout << "| " << scenario->description << " | " << (ideal > 0 ? seconds(ideal) : "~0")
-                  << " | " << seconds(wall) << " | " << (ideal > 0 ? ratio(wall, ideal) : "-")
-                  << " | " << seconds(cpu) << " | " << rss / 1024.0 << " MiB"
-                  << " | " << threads << " | " << fdsBefore << " / " << fdsAfter << " | " << devices
-                  << " of " << scenario->knownDevices << " | " << seconds(connectScan) << " | "
+                  << " | " << seconds(wall) << " | " << (ideal > 0 ? ratio(wall, ideal, 3) : "-")
+                  << " | " << seconds(cpu) << " | " << mebibytes(rss) << " | " << threads << " | "
+                  << fdsBefore << " / " << fdsAfter << " | " << devices << " of "
+                  << scenario->knownDevices << " | " << seconds(connectScan) << " | "
                   << ratio(connectScan, wall) << " | " << seconds(titleScan) << " | "
                   << ratio(titleScan, wall) << " |\n";
     }
