@@ -120,7 +120,7 @@ std::string mebibytes(long kib) {
     return text;
 }
 
-std::string ratio(double numerator, double denominator, int decimals = 1) {
+std::string ratio(double numerator, double denominator, int decimals = 2) {
     if (numerator < 0)
         return "> " + ratio(60000, denominator, decimals);
     char text[32];
