@@ -1,13 +1,13 @@
 #include "lab.h"
 
+#include "discovery/scan_result.h"
+
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read_until.hpp>
 #include <asio/signal_set.hpp>
-#include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
 #include <queue>
@@ -16,12 +16,10 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <list>
 
 namespace lab {
 namespace {
 
-constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
 constexpr int firstHost = 1;
 constexpr int lastHost = 254;
 constexpr std::size_t slots = 50;
@@ -74,15 +72,16 @@ const std::string webPage = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
 asio::awaitable<void> answer(asio::ip::tcp::socket socket, Host behaviour, int host) {
     std::string request;
     co_await asio::async_read_until(socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n",
-                                    noThrow);
+                                    discovery::noThrow);
     if (behaviour == Host::Device || behaviour == Host::WebServer) {
         auto reply = behaviour == Host::Device ? page(host) : webPage;
-        co_await asio::async_write(socket, asio::buffer(reply), noThrow);
+        co_await asio::async_write(socket, asio::buffer(reply), discovery::noThrow);
     } else if (behaviour == Host::Flood) {
         std::string line(floodLineBytes - 1, 'x');
         line += '\n';
         for (int i = 0; i < floodLines; ++i) {
-            auto [error, written] = co_await asio::async_write(socket, asio::buffer(line), noThrow);
+            auto [error, written] =
+                co_await asio::async_write(socket, asio::buffer(line), discovery::noThrow);
             if (error)
                 co_return;
         }
@@ -93,7 +92,7 @@ asio::awaitable<void> answer(asio::ip::tcp::socket socket, Host behaviour, int h
         socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     char sink[512];
     for (;;) {
-        auto [error, n] = co_await socket.async_read_some(asio::buffer(sink), noThrow);
+        auto [error, n] = co_await socket.async_read_some(asio::buffer(sink), discovery::noThrow);
         if (error)
             co_return;
     }
@@ -101,7 +100,7 @@ asio::awaitable<void> answer(asio::ip::tcp::socket socket, Host behaviour, int h
 
 asio::awaitable<void> listen(asio::ip::tcp::acceptor acceptor, Host behaviour, int host) {
     for (;;) {
-        auto [error, socket] = co_await acceptor.async_accept(noThrow);
+        auto [error, socket] = co_await acceptor.async_accept(discovery::noThrow);
         if (!error)
             asio::co_spawn(acceptor.get_executor(), answer(std::move(socket), behaviour, host),
                            asio::detached);

@@ -6,7 +6,6 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
@@ -59,10 +58,9 @@ int measureSweep() {
     discovery::Engine engine;
     std::promise<SweepEnd> ended;
     auto reader = [&]() -> asio::awaitable<void> {
-        constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
         SweepEnd end;
         for (;;) {
-            auto [error, result] = co_await engine.resultsChan().async_receive(noThrow);
+            auto [error, result] = co_await engine.resultsChan().async_receive(discovery::noThrow);
             if (error || result.IP.empty())
                 break;
             ++end.devices;

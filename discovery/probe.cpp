@@ -4,13 +4,11 @@
 
 #include <asio/buffer.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read_until.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
 #include <algorithm>
@@ -47,9 +45,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace asio::experimental::awaitable_operators;
-
-// Errors are values: a refused connect or a read error is tested, never thrown.
-constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
 
 constexpr auto connectTimeout = 500ms;
 constexpr auto exchangeDeadline = 800ms;

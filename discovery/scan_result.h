@@ -1,7 +1,9 @@
 #pragma once
 
 #include <asio/error_code.hpp>
+#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/channel.hpp>
+#include <asio/use_awaitable.hpp>
 
 #include <string>
 
@@ -18,5 +20,9 @@ struct ScanResult {
 /// The results stream: a hand-off queue with no buffer, so a send completes only once
 /// the reader has taken the value. Any number of sweeps and probes send; one pump reads.
 using ResultsChannel = asio::experimental::channel<void(asio::error_code, ScanResult)>;
+
+/// Completion token of every engine coroutine: errors are values, a refused connect or a
+/// read error is an error_code to test, never an exception.
+inline constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
 
 } // namespace discovery

@@ -2,15 +2,11 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
 
 namespace discovery {
 namespace {
-
-constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
 
 constexpr int firstHost = 1;
 constexpr int lastHost = 254;

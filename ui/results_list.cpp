@@ -2,9 +2,6 @@
 
 #include "discovery/subnet.h"
 
-#include <asio/experimental/as_tuple.hpp>
-#include <asio/use_awaitable.hpp>
-
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
@@ -48,9 +45,8 @@ void scrollToBottom(QScrollArea* scrollArea) {
 
 asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidget* resultsBox,
                                   QScrollArea* scrollArea) {
-    constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
     for (;;) {
-        auto [error, res] = co_await resultsChan.async_receive(noThrow);
+        auto [error, res] = co_await resultsChan.async_receive(discovery::noThrow);
         if (error)
             co_return;
         // scrollArea as context: the call runs on its (the UI) thread, in queue order.

@@ -2,12 +2,10 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
 #include <arpa/inet.h>
@@ -28,8 +26,6 @@
 
 namespace loopback {
 namespace {
-
-constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
 
 bool writeFile(const char* path, const std::string& text) {
     std::ofstream file(path);
@@ -124,7 +120,7 @@ bool Server::waitUntil(const std::function<bool(const std::vector<Visit>&)>& don
 
 asio::awaitable<void> Server::acceptLoop() {
     for (;;) {
-        auto [error, socket] = co_await acceptor.async_accept(noThrow);
+        auto [error, socket] = co_await acceptor.async_accept(discovery::noThrow);
         if (error)
             continue;
         std::size_t visit;
@@ -145,7 +141,7 @@ asio::awaitable<void> Server::acceptLoop() {
 asio::awaitable<void> Server::serve(asio::ip::tcp::socket socket, std::size_t visit) {
     std::string request;
     co_await asio::async_read_until(socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n",
-                                    noThrow);
+                                    discovery::noThrow);
     {
         std::lock_guard lock(mutex);
         seen[visit].request = request;
@@ -153,9 +149,9 @@ asio::awaitable<void> Server::serve(asio::ip::tcp::socket socket, std::size_t vi
     asio::steady_timer timer(io);
     for (const auto& step : reply.steps) {
         timer.expires_after(step.delay);
-        co_await timer.async_wait(noThrow);
+        co_await timer.async_wait(discovery::noThrow);
         auto [writeError, written] =
-            co_await asio::async_write(socket, asio::buffer(step.bytes), noThrow);
+            co_await asio::async_write(socket, asio::buffer(step.bytes), discovery::noThrow);
         if (writeError)
             break;
     }
@@ -165,7 +161,7 @@ asio::awaitable<void> Server::serve(asio::ip::tcp::socket socket, std::size_t vi
     // Drain until the client closes, to learn when it did.
     std::array<char, 4096> sink;
     for (;;) {
-        auto [error, n] = co_await socket.async_read_some(asio::buffer(sink), noThrow);
+        auto [error, n] = co_await socket.async_read_some(asio::buffer(sink), discovery::noThrow);
         if (error)
             break;
     }
@@ -213,9 +209,9 @@ Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> tas
     });
     auto reader = [&]() -> asio::awaitable<void> {
         asio::steady_timer pause(io, readerDelay);
-        co_await pause.async_wait(noThrow);
+        co_await pause.async_wait(discovery::noThrow);
         for (;;) {
-            auto [error, result] = co_await resultsChan.async_receive(noThrow);
+            auto [error, result] = co_await resultsChan.async_receive(discovery::noThrow);
             if (error)
                 co_return;
             outcome.results.push_back(std::move(result));
