@@ -7,8 +7,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
 
 #include <sys/resource.h>
 
@@ -71,16 +69,7 @@ int measureSweep() {
     asio::co_spawn(engine.executor(), reader(), asio::detached);
     // Asio opens its reactor's descriptors (epoll, eventfd, timerfd) with the first I/O
     // object; open them before counting, so the count shows only what the sweep keeps.
-    std::promise<void> warm;
-    asio::co_spawn(
-        engine.executor(),
-        [&]() -> asio::awaitable<void> {
-            asio::steady_timer timer(co_await asio::this_coro::executor, 0ms);
-            co_await timer.async_wait(asio::use_awaitable);
-            warm.set_value();
-        },
-        asio::detached);
-    warm.get_future().wait();
+    asio::steady_timer openReactor(engine.executor());
 
     std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak-RSS count from here
     long idleRss = statusKiB("VmRSS");
