@@ -71,8 +71,11 @@ const std::string webPage = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
 
 asio::awaitable<void> answer(asio::ip::tcp::socket socket, Host behaviour, int host) {
     std::string request;
-    co_await asio::async_read_until(socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n",
-                                    discovery::noThrow);
+    auto [readError, length] = co_await asio::async_read_until(
+        socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n", discovery::noThrow);
+    // The client is gone; in this Asio a read after end of stream can stay pending for ever.
+    if (readError)
+        co_return;
     if (behaviour == Host::Device || behaviour == Host::WebServer) {
         auto reply = behaviour == Host::Device ? page(host) : webPage;
         co_await asio::async_write(socket, asio::buffer(reply), discovery::noThrow);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -132,20 +133,45 @@ asio::awaitable<void> Server::acceptLoop() {
                             Clock::now(),
                             std::nullopt});
             visit = seen.size() - 1;
-            openMost = std::max(openMost, ++openNow);
+            countClosesAlreadyPending();
+            open.emplace(visit, socket.native_handle());
+            openMost = std::max(openMost, static_cast<int>(open.size()));
         }
         asio::co_spawn(io, serve(std::move(socket), visit), asio::detached);
     }
 }
 
+void Server::countClosesAlreadyPending() {
+    // A client's close reaches this end before its next connect does, but serve() may
+    // not have run yet to notice it. Count the close now, or a freed slot's next
+    // connection would look like one more open at once.
+    std::erase_if(open, [](const auto& connection) {
+        pollfd peer{connection.second, POLLRDHUP, 0};
+        return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    });
+}
+
 asio::awaitable<void> Server::serve(asio::ip::tcp::socket socket, std::size_t visit) {
     std::string request;
-    co_await asio::async_read_until(socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n",
-                                    discovery::noThrow);
-    {
-        std::lock_guard lock(mutex);
-        seen[visit].request = request;
+    auto [readError, length] = co_await asio::async_read_until(
+        socket, asio::dynamic_buffer(request, 4096), "\r\n\r\n", discovery::noThrow);
+    // A client that closed before its request was read is gone; read no more, since in
+    // this Asio a read after end of stream can stay pending for ever.
+    if (!readError) {
+        {
+            std::lock_guard lock(mutex);
+            seen[visit].request = request;
+        }
+        co_await answer(socket);
     }
+    asio::error_code ignored;
+    socket.close(ignored);
+    std::lock_guard lock(mutex);
+    seen[visit].peerClosed = Clock::now();
+    open.erase(visit);
+}
+
+asio::awaitable<void> Server::answer(asio::ip::tcp::socket& socket) {
     asio::steady_timer timer(io);
     for (const auto& step : reply.steps) {
         timer.expires_after(step.delay);
@@ -165,10 +191,6 @@ asio::awaitable<void> Server::serve(asio::ip::tcp::socket socket, std::size_t vi
         if (error)
             break;
     }
-    socket.close(ignored);
-    std::lock_guard lock(mutex);
-    seen[visit].peerClosed = Clock::now();
-    --openNow;
 }
 
 SilentHost::SilentHost() {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -67,7 +68,9 @@ private:
     bool waitUntil(const std::function<bool(const std::vector<Visit>&)>& done,
                    std::chrono::milliseconds timeout) const;
     asio::awaitable<void> acceptLoop();
+    void countClosesAlreadyPending();
     asio::awaitable<void> serve(asio::ip::tcp::socket socket, std::size_t visit);
+    asio::awaitable<void> answer(asio::ip::tcp::socket& socket);
 
     Reply reply;
     asio::io_context io;
@@ -75,7 +78,7 @@ private:
     std::uint16_t boundPort;
     mutable std::mutex mutex;
     std::vector<Visit> seen;
-    int openNow = 0;
+    std::map<std::size_t, int> open; // visit -> its socket, while counted as open
     int openMost = 0;
     std::thread thread;
 };
