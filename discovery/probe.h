@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace discovery {
 
@@ -17,22 +16,5 @@ inline constexpr std::uint16_t httpPort = 80;
 /// failure. Returns only after its connection, if any, is closed.
 asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChannel& resultsChan,
                                 std::uint16_t port = httpPort);
-
-/// Tracks the best model named in a reply, one line at a time, so a probe never holds
-/// more than the current line. No model name holds a newline, so a name always lies
-/// within one line, and the first in table order wins as if the whole text were searched.
-class DeviceRecognizer {
-public:
-    void takeLine(std::string_view line);
-    /// True once nothing read later can change deviceName().
-    bool settled() const { return bestRank == 0; }
-    /// The recognised model name, or empty.
-    std::string deviceName() const;
-
-private:
-    std::size_t bestRank = noMatch;
-    std::string lowerCaseLine; // reused for every line: never more than one line long
-    static constexpr std::size_t noMatch = -1;
-};
 
 } // namespace discovery

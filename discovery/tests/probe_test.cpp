@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"SplitOverTwoLines", okHeader + "Quendra\r\nBasic\r\n", ""},
         {"NoLineFeedAtAll", "<html>quendra basic</html>", "Quendra Basic"},
         {"LastLineWithoutLF", okHeader + "Trevix Sensor", "Trevix Sensor"},
+        // A line and its LF must fit in 64 KiB; a last line has no LF to add.
         {"LongestLineFits", std::string(65535 - 13, 'x') + "Quendra Basic\n", "Quendra Basic"},
+        {"LineOneOverWithLF", std::string(65536 - 13, 'x') + "Quendra Basic\n", ""},
+        {"LongestLastLineFits", std::string(65536 - 13, 'x') + "Quendra Basic", "Quendra Basic"},
+        {"LastLineOneOver", std::string(65537 - 13, 'x') + "Quendra Basic", ""},
         {"OverlongLineFirst", std::string(70000, 'x') + "\nQuendra Basic\n", ""},
         {"OverlongLineAfterName", "Trevix Sensor\n" + std::string(70000, 'x') + "\n",
          "Trevix Sensor"},
