@@ -62,9 +62,15 @@ private:
             texts << accessibleName(line);
         return texts;
     }
-    void scan(const QString& subnet) {
+    enum class Tap { Click, Enter };
+    void scan(const QString& subnet, Tap tap = Tap::Click) {
         entry()->setText(subnet);
-        QTest::mouseClick(scanButton(), Qt::LeftButton);
+        if (tap == Tap::Click) {
+            QTest::mouseClick(scanButton(), Qt::LeftButton);
+        } else {
+            entry()->setFocus();
+            QTest::keyClick(entry(), Qt::Key_Return);
+        }
     }
     void requireNetwork() {
         if (privateNetworkUnavailable)
@@ -145,13 +151,19 @@ private slots:
         QCOMPARE(entry()->property("invalid").toBool(), true);
     }
 
+    void validTapListsDevicesWithLinks_data() {
+        QTest::addColumn<Tap>("tap");
+        QTest::newRow("Scan Subnet clicked") << Tap::Click;
+        QTest::newRow("Enter in the entry") << Tap::Enter;
+    }
     void validTapListsDevicesWithLinks() {
+        QFETCH(Tap, tap);
         requireNetwork();
         loopback::Server basic(Reply{{{0ms, "<title>Quendra Basic</title>\n"}}}, "127.0.0.23", 80);
         loopback::Server trevix(Reply{{{50ms, "TREVIX SENSOR\n"}}}, "127.0.0.24", 80);
         ui::appendResultLine(scrollArea()->widget(), scrollArea(), {{}, {}, "Scan complete."});
 
-        scan(QStringLiteral("127.0.0"));
+        scan(QStringLiteral("127.0.0"), tap);
         QCOMPARE(lineTexts(), QStringList{QStringLiteral("Scanning...")});
 
         QTRY_COMPARE_WITH_TIMEOUT(lineTexts().size(), 4, 5000);
