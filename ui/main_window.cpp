@@ -24,12 +24,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     subnetEntry = new SubnetEntry(QString::fromStdString(discovery::getDefaultSubnet()));
 
     resultsBox = new QWidget;
+    resultsBox->setAttribute(Qt::WA_StaticContents);
+    resultsBox->setAutoFillBackground(true);
     auto* resultsLayout = new QVBoxLayout(resultsBox);
     resultsLayout->setAlignment(Qt::AlignTop);
     scrollArea = new QScrollArea;
     scrollArea->setWidgetResizable(true);
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea->setWidget(resultsBox);
+    followBottom(scrollArea);
 
     asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), resultsBox, scrollArea),
                    asio::detached);

@@ -2,7 +2,6 @@
 
 #include "discovery/subnet.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -29,16 +28,22 @@ QLabel* createLinkLine(const QString& text, const QUrl& url) {
 }
 
 void addLine(QWidget* resultsBox, QLabel* line) {
-    resultsBox->layout()->addWidget(line);
-    // A layout shows a new child only later; show it now so it counts when scrolling.
+    // Each line shown into a live layout would lay the whole list out again, so lines that
+    // arrive together are added to a paused layout and laid out once, by a call queued
+    // behind them and ahead of the next paint.
+    auto* lines = resultsBox->layout();
+    if (lines->isEnabled()) {
+        lines->setEnabled(false);
+        QMetaObject::invokeMethod(
+            resultsBox,
+            [lines] {
+                lines->setEnabled(true);
+                lines->activate();
+            },
+            Qt::QueuedConnection);
+    }
+    lines->addWidget(line);
     line->show();
-}
-
-void scrollToBottom(QScrollArea* scrollArea) {
-    // Lay out the new line now, so the scroll bar's range already includes it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    auto* bar = scrollArea->verticalScrollBar();
-    bar->setValue(bar->maximum());
 }
 
 } // namespace
@@ -68,7 +73,15 @@ void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
     } else {
         appendPlainLine(resultsBox, QString::fromStdString(res.Msg));
     }
-    scrollToBottom(scrollArea);
+    auto* bar = scrollArea->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void followBottom(QScrollArea* scrollArea) {
+    // The range grows only once the new lines are laid out (see addLine).
+    auto* bar = scrollArea->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar,
+                     [bar](int, int maximum) { bar->setValue(maximum); });
 }
 
 void appendPlainLine(QWidget* resultsBox, const QString& text) {

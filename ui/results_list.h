@@ -24,6 +24,9 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res);
 
+/// Keeps scrollArea scrolled to the bottom whenever its content grows or shrinks.
+void followBottom(QScrollArea* scrollArea);
+
 /// Adds a plain text line to resultsBox.
 void appendPlainLine(QWidget* resultsBox, const QString& text);
 

@@ -207,17 +207,27 @@ private slots:
     void longListStaysScrolledToBottom() {
         auto* box = scrollArea()->widget();
         auto* bar = scrollArea()->verticalScrollBar();
+        // Lines are laid out once the event loop runs, before the window is painted.
+        auto newestLineInView = [&] {
+            auto all = lines();
+            auto* newest = all.last();
+            bool laidOut = all.size() < 2 || newest->y() > all[all.size() - 2]->geometry().bottom();
+            return laidOut && bar->value() == bar->maximum() && !newest->visibleRegion().isEmpty();
+        };
         for (int i = 1; i <= 60; ++i) {
             ui::appendResultLine(box, scrollArea(),
                                  {"192.168.1." + std::to_string(i), "Quendra Basic", {}});
-            QCOMPARE(bar->value(), bar->maximum());
+            QTRY_VERIFY(newestLineInView());
         }
-        ui::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
         QVERIFY(bar->maximum() > 0);
-        QCOMPARE(bar->value(), bar->maximum());
-        auto* last = lines().last();
-        QCOMPARE(last->text(), QStringLiteral("Scan complete."));
-        QVERIFY(!last->visibleRegion().isEmpty());
+        // Lines that arrive together are laid out together.
+        for (int i = 61; i <= 80; ++i)
+            ui::appendResultLine(box, scrollArea(),
+                                 {"192.168.1." + std::to_string(i), "Trevix Sensor", {}});
+        ui::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
+        QTRY_VERIFY(newestLineInView());
+        QCOMPARE(lines().size(), 81);
+        QCOMPARE(lines().last()->text(), QStringLiteral("Scan complete."));
     }
 
     void helpMenuShowsDialogs_data() {
