@@ -76,8 +76,8 @@ public:
             engine.executor(),
             [&]() -> asio::awaitable<void> {
                 for (int i = first; i <= last; ++i) {
-                    discovery::ScanResult res{"192.168.1." + std::to_string(i), "Quendra Basic",
-                                              {}};
+                    discovery::ScanResult res{
+                        "192.168.1." + std::to_string(i), "Quendra Basic", {}};
                     co_await engine.resultsChan().async_send({}, std::move(res),
                                                              discovery::noThrow);
                 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     libasio-dev libgtest-dev
-    qt6-base-dev qt6-wayland
+    qt6-base-dev qt6-wayland qt6-translations-l10n librsvg2-bin
     iproute2
     "${@:2}"
 )

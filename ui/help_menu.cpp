@@ -1,11 +1,16 @@
 #include "ui/help_menu.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
 namespace ui {
 namespace {
+
+struct HelpMenu {
+    Q_DECLARE_TR_FUNCTIONS(HelpMenu)
+};
 
 const QString makerWebsite = QStringLiteral(MAKER_WEBSITE);
 
@@ -24,27 +29,27 @@ void showInformation(QWidget* window, const QString& title, const QString& text)
 } // namespace
 
 QMenu* createHelpMenu(QWidget* window) {
-    auto* helpMenu = new QMenu(QObject::tr("&Help"), window);
-    helpMenu->addAction(QObject::tr("&Instructions"), window,
+    auto* helpMenu = new QMenu(HelpMenu::tr("&Help"), window);
+    helpMenu->addAction(HelpMenu::tr("&Instructions"), window,
                         [window] { showInstructions(window); });
-    helpMenu->addAction(QObject::tr("&About"), window, [window] { showAbout(window); });
+    helpMenu->addAction(HelpMenu::tr("&About"), window, [window] { showAbout(window); });
     return helpMenu;
 }
 
 void showInstructions(QWidget* window) {
-    showInformation(window, QStringLiteral("How to use"),
-                    QStringLiteral("This application is designed to find %1 devices connected to "
-                                   "your LAN.\n\n"
-                                   "IMPORTANT: The computer running this app must be in the same "
-                                   "network segment (subnet) as the Quendras. If they are on "
-                                   "different VLANs or subnets, the scanner will not be able to "
-                                   "reach them.")
+    showInformation(window, HelpMenu::tr("How to use"),
+                    HelpMenu::tr("This application is designed to find %1 devices connected to "
+                                 "your LAN.\n\n"
+                                 "IMPORTANT: The computer running this app must be in the same "
+                                 "network segment (subnet) as the Quendras. If they are on "
+                                 "different VLANs or subnets, the scanner will not be able to "
+                                 "reach them.")
                         .arg(makerWebsite));
 }
 
 void showAbout(QWidget* window) {
-    showInformation(window, QStringLiteral("About"),
-                    QStringLiteral("Quendra Finder\nVersion: %1\n\nFinds devices from %2")
+    showInformation(window, HelpMenu::tr("About"),
+                    HelpMenu::tr("Quendra Finder\nVersion: %1\n\nFinds devices from %2")
                         .arg(QStringLiteral(APP_VERSION), makerWebsite));
 }
 

@@ -18,7 +18,7 @@
 namespace ui {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Quendra Finder"));
+    setWindowTitle(tr("Quendra Finder"));
     menuBar()->addMenu(createHelpMenu(this));
 
     subnetEntry = new SubnetEntry(QString::fromStdString(discovery::getDefaultSubnet()));
@@ -37,10 +37,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), resultsBox, scrollArea),
                    asio::detached);
 
-    scanBtn = new QPushButton(QStringLiteral("Scan Subnet"));
+    scanBtn = new QPushButton(tr("Scan Subnet"));
     connect(scanBtn, &QPushButton::clicked, this, &MainWindow::onScanTapped);
     connect(subnetEntry, &QLineEdit::returnPressed, this, &MainWindow::onScanTapped);
-    auto* prompt = new QLabel(QStringLiteral("Enter Subnet (e.g., 192.168.1):"));
+    auto* prompt = new QLabel(tr("Enter Subnet (e.g., 192.168.1):"));
     prompt->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     prompt->setBuddy(subnetEntry);
 
@@ -63,7 +63,7 @@ void MainWindow::onScanTapped() {
     if (subnetEntry->validate())
         return;
     clearResults(resultsBox);
-    appendPlainLine(resultsBox, QStringLiteral("Scanning..."));
+    appendPlainLine(resultsBox, tr("Scanning..."));
     asio::co_spawn(engine.executor(),
                    discovery::scanNetwork(subnetEntry->text().toStdString(), engine.resultsChan()),
                    asio::detached);

@@ -2,6 +2,7 @@
 
 #include "discovery/subnet.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -10,6 +11,10 @@
 
 namespace ui {
 namespace {
+
+struct ResultsList {
+    Q_DECLARE_TR_FUNCTIONS(ResultsList)
+};
 
 QLabel* createLinkLine(const QString& text, const QUrl& url) {
     auto* link = new QLabel(
@@ -67,11 +72,11 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res) {
     if (!res.IP.empty()) {
-        auto text = QStringLiteral("[+] %1 - %2")
+        auto text = ResultsList::tr("[+] %1 - %2")
                         .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
         addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP)));
     } else {
-        appendPlainLine(resultsBox, QString::fromStdString(res.Msg));
+        appendPlainLine(resultsBox, ResultsList::tr(res.Msg.c_str())); // "Scan complete."
     }
     auto* bar = scrollArea->verticalScrollBar();
     bar->setValue(bar->maximum());

@@ -2,20 +2,26 @@
 #include "ui/main_window.h"
 #include "ui/results_list.h"
 #include "ui/subnet_entry.h"
+#include "ui/toolkit_translations.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <optional>
 
@@ -282,6 +288,76 @@ private slots:
 
         QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<QMessageBox*>());
+    }
+
+    void toolkitWordsInTheUsersLanguage() {
+        auto previous = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ui::installToolkitTranslations(*qApp);
+        auto translators = qApp->findChildren<QTranslator*>();
+        auto restore = qScopeGuard([&] {
+            qDeleteAll(translators); // a deleted translator leaves the application
+            QLocale::setDefault(previous);
+        });
+        if (translators.isEmpty())
+            QSKIP("Qt's German translations are not installed (qt6-translations-l10n)");
+
+        std::unique_ptr<QMenu> entryMenu(entry()->createStandardContextMenu());
+        QStringList entryWords;
+        for (auto* action : entryMenu->actions())
+            entryWords << action->text().section('\t', 0, 0).remove('&'); // less the shortcut
+        QVERIFY2(entryWords.contains(QStringLiteral("Alles auswählen")),
+                 qPrintable(entryWords.join(", ")));
+
+        ui::appendResultLine(scrollArea()->widget(), scrollArea(),
+                             {"192.168.1.23", "Quendra Basic", {}});
+        auto* link = lines().last();
+        QContextMenuEvent atLink(QContextMenuEvent::Mouse, QPoint(8, link->height() / 2),
+                                 link->mapToGlobal(QPoint(8, link->height() / 2)));
+        QCoreApplication::sendEvent(link, &atLink);
+        QMenu* linkMenu = nullptr;
+        QTRY_VERIFY((linkMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QStringList linkWords;
+        for (auto* action : linkMenu->actions())
+            linkWords << action->text().section('\t', 0, 0).remove('&');
+        linkMenu->close();
+        QVERIFY2(linkWords.contains(QStringLiteral("Link-Adresse kopieren")),
+                 qPrintable(linkWords.join(", ")));
+
+        // The program's own texts stay as they are.
+        QCOMPARE(scanButton()->text(), QStringLiteral("Scan Subnet"));
+        QCOMPARE(accessibleName(link), QStringLiteral("[+] 192.168.1.23 - Quendra Basic"));
+    }
+
+    void startUpFailureSaysWhy_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("no display") << "xcb"
+                                    << QStringList{"Quendra Finder cannot start: no graphical "
+                                                   "display could be opened."};
+        QTest::newRow("no such plugin")
+            << "nosuchplatform"
+            << QStringList{"Quendra Finder cannot start: the toolkit could not load its "
+                           "platform plugin. It said:",
+                           "Could not find the Qt platform plugin \"nosuchplatform\""};
+    }
+    void startUpFailureSaysWhy() {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, said);
+        QProcess program;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PROGRAM_PATH), {});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core dump
+        QCOMPARE(program.exitCode(), 1);
+        auto errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(errors.startsWith(said.first()), qPrintable(errors));
+        for (const auto& words : said)
+            QVERIFY2(errors.contains(words), qPrintable(errors));
     }
 
     void closingMidSweepEndsAtOnce() {
