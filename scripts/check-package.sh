@@ -59,14 +59,16 @@ if in_root quendra-finder >"$root/tmp/no-display.log" 2>&1 ||
     exit 1
 fi
 in_root apt-get install -y -q --no-install-recommends xvfb xauth >/dev/null
+# Started as the menu entry starts it.
+command="$(sed -n 's/^Exec=//p' "$root/usr/share/applications/example.quendra.finder.desktop")"
 status=0
-in_root unshare -n xvfb-run -a timeout 5 quendra-finder >"$root/tmp/run.log" 2>&1 || status=$?
+in_root unshare -n xvfb-run -a timeout 5 $command >"$root/tmp/run.log" 2>&1 || status=$?
 if ((status != 124)); then
-    echo "quendra-finder did not keep running under Xvfb (exit status $status):"
+    echo "'$command' did not keep running under Xvfb (exit status $status):"
     cat "$root/tmp/run.log"
     exit 1
 fi
-echo "quendra-finder started and kept running for 5 s"
+echo "'$command', the menu entry's command, started and kept running for 5 s"
 in_root apt-get purge -y -q quendra-finder >/dev/null
 for path in /usr/bin/quendra-finder /usr/share/doc/quendra-finder \
     /usr/share/applications/example.quendra.finder.desktop; do
