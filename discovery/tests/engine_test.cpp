@@ -17,7 +17,7 @@ TEST(Engine, StoppingMidSweepEndsAtOnceAndClosesEverySocket) {
         GTEST_SKIP() << *reason;
     // Every host accepts and then says nothing, so fifty probes sit in their exchange.
     loopback::Server muteHosts(loopback::Reply{{}, true}, "0.0.0.0", 80);
-    int before = loopback::openDescriptors();
+    auto before = loopback::openDescriptors();
 
     auto engine = std::make_unique<discovery::Engine>();
     asio::co_spawn(engine->executor(), discovery::scanNetwork("127.0.0", engine->resultsChan()),

@@ -67,11 +67,16 @@ std::optional<std::string> enterPrivateNetwork() {
     return bringLoopbackUp();
 }
 
-int openDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
+std::vector<std::string> openDescriptors() {
+    std::vector<std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code closedMeanwhile;
+        auto target = std::filesystem::read_symlink(entry.path(), closedMeanwhile).string();
+        if (target.starts_with("socket:") || target.starts_with("anon_inode:"))
+            held.push_back(std::move(target));
+    }
+    std::ranges::sort(held);
+    return held;
 }
 
 Server::Server(Reply reply, const std::string& address, std::uint16_t port)

@@ -26,8 +26,11 @@ using namespace std::chrono_literals;
 /// Returns why that is impossible here, or nothing on success.
 std::optional<std::string> enterPrivateNetwork();
 
-/// How many file descriptors this process holds.
-int openDescriptors();
+/// The descriptors of the kinds that network code opens (sockets, and epoll, event and
+/// timer descriptors) that this process holds, as /proc names them, sorted. Files and
+/// pipes are left out: the sanitizers' runtime opens them for a moment on any thread
+/// (UBSan writes a vtable into a pipe to learn whether it is readable).
+std::vector<std::string> openDescriptors();
 
 struct ReplyStep {
     std::chrono::milliseconds delay;

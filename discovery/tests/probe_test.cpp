@@ -112,7 +112,7 @@ TEST(Probe, ClosesItsConnectionOnEveryWayOut) {
     loopback::Server mute(Reply{{}, true});
     loopback::Server device(Reply{{{0ms, "Quendra Basic\n"}}, true});
     for (auto* server : {&mute, &device}) {
-        int before = loopback::openDescriptors();
+        auto before = loopback::openDescriptors();
         probe("127.0.0", 1, server->port());
         ASSERT_EQ(server->visits().size(), 1u);
         EXPECT_TRUE(server->waitUntilAllClosed(1s));

@@ -72,7 +72,7 @@ TEST(ParseHostAddress, ReadsEveryOctetAsDecimal) {
 TEST(GetDefaultSubnet, FallsBackWithoutRoute) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
-    int before = loopback::openDescriptors();
+    auto before = loopback::openDescriptors();
     EXPECT_EQ(discovery::getDefaultSubnet(), "192.168.1");
     EXPECT_EQ(loopback::openDescriptors(), before) << "the detection socket stayed open";
 }
@@ -89,7 +89,7 @@ TEST(GetDefaultSubnet, ProposesPrefixOfDefaultRoute) {
     if (status != 0)
         GTEST_SKIP() << "cannot make a veth pair with a default route here (ip exited " << status
                      << ")";
-    int before = loopback::openDescriptors();
+    auto before = loopback::openDescriptors();
     EXPECT_EQ(discovery::getDefaultSubnet(), "10.20.30");
     EXPECT_EQ(loopback::openDescriptors(), before) << "the detection socket stayed open";
 }
