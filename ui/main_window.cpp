@@ -24,8 +24,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     subnetEntry = new SubnetEntry(QString::fromStdString(discovery::getDefaultSubnet()));
 
     resultsBox = new QWidget;
-    resultsBox->setAttribute(Qt::WA_StaticContents);
-    resultsBox->setAutoFillBackground(true);
     auto* resultsLayout = new QVBoxLayout(resultsBox);
     resultsLayout->setAlignment(Qt::AlignTop);
     scrollArea = new QScrollArea;
