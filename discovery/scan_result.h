@@ -1,9 +1,21 @@
 #pragma once
 
 #include <asio/error_code.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/channel.hpp>
 #include <asio/use_awaitable.hpp>
+
+// as_tuple left experimental in Asio 1.24 (Debian 13 has 1.30, Debian 12 has 1.22).
+#if __has_include(<asio/as_tuple.hpp>)
+#include <asio/as_tuple.hpp>
+namespace discovery::asio_compat {
+using asio::as_tuple;
+}
+#else
+#include <asio/experimental/as_tuple.hpp>
+namespace discovery::asio_compat {
+using asio::experimental::as_tuple;
+}
+#endif
 
 #include <string>
 
@@ -23,6 +35,6 @@ using ResultsChannel = asio::experimental::channel<void(asio::error_code, ScanRe
 
 /// Completion token of every engine coroutine: errors are values, a refused connect or a
 /// read error is an error_code to test, never an exception.
-inline constexpr auto noThrow = asio::experimental::as_tuple(asio::use_awaitable);
+inline constexpr auto noThrow = asio_compat::as_tuple(asio::use_awaitable);
 
 } // namespace discovery
