@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-60}"
 echo "== fuzzing the reply reader for $seconds s"
-bash scripts/setup.sh fuzz clang-14 libclang-rt-14-dev
+# The release's own clang and its libFuzzer runtime (clang 14 on Debian 12, 19 on 13).
+bash scripts/setup.sh fuzz clang libclang-rt-dev
 work=build/fuzz/run
 rm -rf "$work" && mkdir -p "$work/corpus"
 status=0
