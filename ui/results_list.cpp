@@ -2,6 +2,7 @@
 
 #include "discovery/subnet.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
@@ -51,6 +52,19 @@ void addLine(QWidget* resultsBox, QLabel* line) {
     line->show();
 }
 
+// Screen readers speak each new line when they are idle: a polite announcement neither
+// interrupts speech nor moves the focus. Qt can announce text from 6.8 on.
+void announce(QScrollArea* scrollArea, const QString& text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(scrollArea, text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    Q_UNUSED(scrollArea);
+    Q_UNUSED(text);
+#endif
+}
+
 } // namespace
 
 asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidget* resultsBox,
@@ -71,13 +85,16 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
 
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res) {
+    QString text;
     if (!res.IP.empty()) {
-        auto text = ResultsList::tr("[+] %1 - %2")
-                        .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
+        text = ResultsList::tr("[+] %1 - %2")
+                   .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
         addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP)));
     } else {
-        appendPlainLine(resultsBox, ResultsList::tr(res.Msg.c_str())); // "Scan complete."
+        text = ResultsList::tr(res.Msg.c_str()); // "Scan complete."
+        appendPlainLine(resultsBox, text);
     }
+    announce(scrollArea, text);
     auto* bar = scrollArea->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

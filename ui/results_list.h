@@ -20,7 +20,8 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
                                   QScrollArea* scrollArea);
 
 /// UI thread: appends a link line for a device result, or a plain line for a status
-/// result, to resultsBox, then scrolls scrollArea to the bottom.
+/// result, to resultsBox, then scrolls scrollArea to the bottom. Built with Qt 6.8 or
+/// later, it also announces the line to screen readers, politely.
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res);
 

@@ -189,6 +189,36 @@ private slots:
         QCOMPARE(urls.opened, (QList<QUrl>{expected, expected}));
     }
 
+    void screenReadersHearEachLine() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("Qt " QT_VERSION_STR " cannot announce text to screen readers (6.8 can)");
+#else
+        requireNetwork();
+        loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
+        static QList<std::pair<QString, QAccessible::AnnouncementPoliteness>> heard;
+        heard.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Announcement) {
+                auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
+                heard.append({announcement->message(), announcement->politeness()});
+            }
+        });
+        QAccessible::setActive(true);
+        auto restore = qScopeGuard([] {
+            QAccessible::setActive(false);
+            QAccessible::installUpdateHandler(nullptr);
+        });
+
+        scan(QStringLiteral("127.0.0"), Tap::Enter);
+        QTRY_COMPARE_WITH_TIMEOUT(lineTexts().size(), 3, 5000);
+        constexpr auto polite = QAccessible::AnnouncementPoliteness::Polite;
+        QCOMPARE(heard, (QList<std::pair<QString, QAccessible::AnnouncementPoliteness>>{
+                            {"[+] 127.0.0.23 - Quendra Basic", polite},
+                            {"Scan complete.", polite}}));
+        QVERIFY(entry()->hasFocus()); // where the user left it
+#endif
+    }
+
     void secondTapRestartsTheList() {
         requireNetwork();
         loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
