@@ -107,13 +107,13 @@ CONF
     fi
     grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
-    sed -n '/^Running lintian/,/^Lintian: /p' "$log"
+    sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
     changes="$(ls "$out"/*_amd64.changes 2>/dev/null || ls "$out"/*.changes)"
 
     echo "== piuparts on a fresh minimal Debian $release"
     status=0
     "${as_root[@]}" piuparts --distribution="$release" --mirror="$mirror main" \
-        --basetgz="$fresh_root" --no-eatmydata "$changes" >"$out/piuparts.log" 2>&1 || status=$?
+        --basetgz="$fresh_root" --no-eatmydata --ignore=/var/cache/debconf/tmp.ci/ "$changes" >"$out/piuparts.log" 2>&1 || status=$?
     grep -E 'PASS|FAIL|ERROR' "$out/piuparts.log" | tail -n 3 || true
     if ((status != 0)); then
         tail -n 60 "$out/piuparts.log"
@@ -122,9 +122,9 @@ CONF
     fi
 
     echo "== autopkgtest on a fresh minimal Debian $release"
-    autopkgtest "$dsc" "$out"/*.deb -- unshare --release "$release" --tarball "$fresh_root" \
+    autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" "$dsc" "$out"/*.deb -- unshare --release "$release" --tarball "$fresh_root" \
         >"$out/autopkgtest.log" 2>&1 || status=$?
-    sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/autopkgtest.log"
+    sed -n '/@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/autopkgtest.log"
     if ((status != 0)); then
         tail -n 60 "$out/autopkgtest.log"
         echo "autopkgtest failed for Debian $release; whole log: $out/autopkgtest.log"
