@@ -122,12 +122,17 @@ CONF
     fi
 
     echo "== autopkgtest on a fresh minimal Debian $release"
-    autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" "$dsc" "$out"/*.deb -- unshare --release "$release" --tarball "$fresh_root" \
-        >"$out/autopkgtest.log" 2>&1 || status=$?
-    sed -n '/@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/autopkgtest.log"
+    results="$out/autopkgtest"
+    autopkgtest --apt-upgrade --output-dir="$results" "$dsc" "$out"/*.deb \
+        -- unshare --release "$release" --tarball "$fresh_root" >/dev/null 2>&1 || status=$?
+    for said in "$results"/*-stdout; do
+        echo "-- $(basename "$said" -stdout):"
+        cat "$said"
+    done
+    cat "$results/summary"
     if ((status != 0)); then
-        tail -n 60 "$out/autopkgtest.log"
-        echo "autopkgtest failed for Debian $release; whole log: $out/autopkgtest.log"
+        tail -n 60 "$results/log"
+        echo "autopkgtest failed for Debian $release; whole log: $results/log"
         exit 1
     fi
 done
