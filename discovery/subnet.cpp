@@ -12,6 +12,11 @@
 namespace discovery {
 
 std::string getDefaultSubnet() {
+    auto local = defaultRouteAddress();
+    return local ? subnetOfAddress(*local) : std::string(fallbackSubnet);
+}
+
+std::optional<std::string> defaultRouteAddress() {
     asio::io_context io;
     asio::ip::udp::socket socket(io);
     asio::error_code error;
@@ -19,12 +24,12 @@ std::string getDefaultSubnet() {
     // interface of the default route and bind our local address on it.
     socket.connect({asio::ip::make_address_v4("8.8.8.8"), 80}, error);
     if (error)
-        return std::string(fallbackSubnet);
+        return std::nullopt;
     auto local = socket.local_endpoint(error);
     socket.close(error);
     if (error)
-        return std::string(fallbackSubnet);
-    return subnetOfAddress(local.address().to_string());
+        return std::nullopt;
+    return local.address().to_string();
 }
 
 std::string subnetOfAddress(std::string_view localAddress) {

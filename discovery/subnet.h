@@ -16,6 +16,10 @@ inline constexpr std::string_view invalidSubnetMessage =
 /// fallbackSubnet when there is none. Sends nothing over the network.
 std::string getDefaultSubnet();
 
+/// The text of this computer's address on its default route, if it has one. Sends nothing
+/// over the network.
+std::optional<std::string> defaultRouteAddress();
+
 /// The prefix of a local address text: its first three parts when it splits at the dots
 /// into exactly four, otherwise fallbackSubnet.
 std::string subnetOfAddress(std::string_view localAddress);

@@ -3,6 +3,7 @@
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
 #include "ui/help_menu.h"
+#include "ui/network_menu.h"
 #include "ui/results_list.h"
 #include "ui/subnet_entry.h"
 
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -22,6 +24,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     menuBar()->addMenu(createHelpMenu(this));
 
     subnetEntry = new SubnetEntry(QString::fromStdString(discovery::getDefaultSubnet()));
+    // The proposal is the default route's network; the computer may sit on others (a VPN,
+    // a second card, a virtual bridge), and the devices may be on one of those.
+    networksBtn = new QToolButton;
+    networksBtn->setArrowType(Qt::DownArrow);
+    networksBtn->setAccessibleName(tr("Networks of this computer"));
+    networksBtn->setToolTip(tr("Choose one of this computer's networks (Down in the entry)"));
+    connect(networksBtn, &QToolButton::clicked, subnetEntry, [this] {
+        subnetEntry->setFocus();
+        showNetworkMenu(subnetEntry);
+    });
+    connect(subnetEntry, &SubnetEntry::networksRequested, subnetEntry,
+            [this] { showNetworkMenu(subnetEntry); });
 
     resultsBox = new QWidget;
     auto* resultsLayout = new QVBoxLayout(resultsBox);
@@ -46,7 +60,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     auto* layout = new QVBoxLayout(content);
     auto* topBlock = new QVBoxLayout;
     topBlock->addWidget(prompt);
-    topBlock->addWidget(subnetEntry);
+    auto* entryRow = new QHBoxLayout;
+    entryRow->addWidget(subnetEntry, 1);
+    entryRow->addWidget(networksBtn);
+    topBlock->addLayout(entryRow);
     topBlock->addWidget(scanBtn);
     layout->addLayout(topBlock);
     layout->addWidget(scrollArea, 1);

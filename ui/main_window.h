@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QPushButton;
+class QToolButton;
 class QScrollArea;
 
 namespace ui {
@@ -23,6 +24,7 @@ public:
 
 private:
     SubnetEntry* subnetEntry;
+    QToolButton* networksBtn;
     QWidget* resultsBox;
     QScrollArea* scrollArea;
     QPushButton* scanBtn;

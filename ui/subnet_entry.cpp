@@ -3,6 +3,7 @@
 #include "discovery/subnet.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QValidator>
 
@@ -38,6 +39,15 @@ std::optional<QString> SubnetEntry::validate() {
     if (auto error = discovery::validateSubnet(text().toStdString()))
         return QString::fromStdString(*error);
     return std::nullopt;
+}
+
+void SubnetEntry::keyPressEvent(QKeyEvent* event) {
+    auto modifiers = event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
+    if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier) {
+        emit networksRequested();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void SubnetEntry::focusInEvent(QFocusEvent* event) {

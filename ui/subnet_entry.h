@@ -10,7 +10,8 @@ namespace ui {
 
 /// The subnet prefix entry. It never refuses a keystroke: it marks its text instead, with
 /// a confirmation mark while the text is a valid prefix and, while it is not and the entry
-/// lacks focus, an error mark and a border in the error colour.
+/// lacks focus, an error mark and a border in the error colour. Down asks for the list of
+/// this computer's networks.
 class SubnetEntry : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,7 +20,12 @@ public:
     /// Validates the current text, shows the outcome, and gives the error, if any.
     std::optional<QString> validate();
 
+signals:
+    /// Down or Alt+Down: the user asks for the list of this computer's networks.
+    void networksRequested();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

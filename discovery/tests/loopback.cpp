@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,19 +52,23 @@ std::optional<std::string> bringLoopbackUp() {
 
 std::optional<std::string> enterPrivateNetwork() {
     if (::geteuid() == 0) {
-        if (::unshare(CLONE_NEWNET) != 0)
-            return std::string("unshare(CLONE_NEWNET) failed: ") + std::strerror(errno);
+        if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
+            return std::string("unshare(CLONE_NEWNET|CLONE_NEWNS) failed: ") + std::strerror(errno);
     } else {
         auto uid = std::to_string(::getuid());
         auto gid = std::to_string(::getgid());
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            return std::string("unshare(CLONE_NEWUSER|CLONE_NEWNET) failed: ") +
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
+            return std::string("unshare(CLONE_NEWUSER|CLONE_NEWNET|CLONE_NEWNS) failed: ") +
                    std::strerror(errno);
         if (!writeFile("/proc/self/setgroups", "deny") ||
             !writeFile("/proc/self/uid_map", "0 " + uid + " 1") ||
             !writeFile("/proc/self/gid_map", "0 " + gid + " 1"))
             return std::string("cannot map this user into the new user namespace");
     }
+    // /sys shows the interfaces of the namespace that mounted it: a sysfs of our own shows
+    // ours. Tests that read it check that it does; the others need no /sys.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+        ::mount("sysfs", "/sys", "sysfs", 0, nullptr);
     return bringLoopbackUp();
 }
 

@@ -22,8 +22,9 @@ namespace loopback {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-/// Moves this process into a new network namespace of its own with only `lo`, up.
-/// Returns why that is impossible here, or nothing on success.
+/// Moves this process into a new network namespace of its own with only `lo`, up, and,
+/// where the system allows it, a /sys that shows that namespace's interfaces. Call it
+/// while the process has one thread. Returns why that is impossible, or nothing on success.
 std::optional<std::string> enterPrivateNetwork();
 
 /// The descriptors of the kinds that network code opens (sockets, and epoll, event and

@@ -21,9 +21,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using loopback::Reply;
@@ -212,9 +216,9 @@ private slots:
         scan(QStringLiteral("127.0.0"), Tap::Enter);
         QTRY_COMPARE_WITH_TIMEOUT(lineTexts().size(), 3, 5000);
         constexpr auto polite = QAccessible::AnnouncementPoliteness::Polite;
-        QCOMPARE(heard, (QList<std::pair<QString, QAccessible::AnnouncementPoliteness>>{
-                            {"[+] 127.0.0.23 - Quendra Basic", polite},
-                            {"Scan complete.", polite}}));
+        QCOMPARE(heard,
+                 (QList<std::pair<QString, QAccessible::AnnouncementPoliteness>>{
+                     {"[+] 127.0.0.23 - Quendra Basic", polite}, {"Scan complete.", polite}}));
         QVERIFY(entry()->hasFocus()); // where the user left it
 #endif
     }
@@ -388,6 +392,85 @@ private slots:
         QVERIFY2(errors.startsWith(said.first()), qPrintable(errors));
         for (const auto& words : said)
             QVERIFY2(errors.contains(words), qPrintable(errors));
+    }
+
+    void networkListFillsTheEntryByKeyboard() {
+        requireNetwork();
+        auto openList = [&](Qt::KeyboardModifiers modifiers = {}) {
+            entry()->setFocus();
+            QTest::keyClick(entry(), Qt::Key_Down, modifiers);
+            auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            // As a screen reader reads them.
+            QStringList texts;
+            auto* items = list ? QAccessible::queryAccessibleInterface(list) : nullptr;
+            for (int i = 0; items && i < items->childCount(); ++i) {
+                auto* item = items->child(i);
+                texts << (item->state().disabled ? "(off) " : "") + item->text(QAccessible::Name);
+            }
+            return std::pair(list, texts);
+        };
+        auto closeList = [](QMenu* list) {
+            QTest::keyClick(list, Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+
+        // Only loopback so far: the list says so and offers nothing.
+        auto [empty, emptyTexts] = openList();
+        QVERIFY(empty);
+        QCOMPARE(emptyTexts, QStringList{"(off) No network found"});
+        closeList(empty);
+        QCOMPARE(entry()->text(), QStringLiteral("192.168.1"));
+
+        int status =
+            std::system("ip tuntap add dev tun0 mode tun && ip addr add 10.8.0.6/24 dev tun0 && "
+                        "ip link set tun0 up && ip route add default dev tun0 && "
+                        "ip link add br0 type bridge && ip addr add 10.2.2.1/24 dev br0 && "
+                        "ip link set br0 up");
+        auto removeLinks = qScopeGuard(
+            [] { QCOMPARE(std::system("ip link del tun0; ip link del br0 2>/dev/null"), 0); });
+        if (status != 0)
+            QSKIP("cannot make tun and bridge links here");
+        window = std::make_unique<ui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(entry()->text(), QStringLiteral("10.8.0")); // the default route's
+
+        auto [list, texts] = openList();
+        QVERIFY(list);
+        QCOMPARE(texts, (QStringList{"10.8.0   VPN (tun0)", "10.2.2   Bridge (br0)"}));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(entry()->text(), QStringLiteral("10.2.2"));
+        QVERIFY(entry()->actions().at(0)->isVisible()); // the confirmation mark
+        QVERIFY(lines().isEmpty());                     // Enter chose; it started no sweep
+        QTRY_VERIFY(entry()->hasFocus());
+
+        // Escape leaves the text alone, wherever the highlight was.
+        std::tie(list, texts) = openList(Qt::AltModifier);
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        closeList(list);
+        QCOMPARE(entry()->text(), QStringLiteral("10.2.2"));
+
+        // The button beside the entry opens the same list; a click chooses.
+        auto buttons = window->findChildren<QToolButton*>();
+        auto* networks = *std::ranges::find(buttons, QStringLiteral("Networks of this computer"),
+                                            &QToolButton::accessibleName);
+        QTest::mouseClick(networks, Qt::LeftButton);
+        QTRY_VERIFY((list = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        auto* first = list->actions().at(0);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(first).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(entry()->text(), QStringLiteral("10.8.0"));
+        QVERIFY(lines().isEmpty());
+
+        // Typing is untouched: every keystroke lands in the entry, no list opens.
+        entry()->clear();
+        QTest::keyClicks(entry(), QStringLiteral("192.168.7"));
+        QCOMPARE(entry()->text(), QStringLiteral("192.168.7"));
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void closingMidSweepEndsAtOnce() {
