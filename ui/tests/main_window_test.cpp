@@ -426,10 +426,12 @@ private slots:
                         "ip link set tun0 up && ip route add default dev tun0 && "
                         "ip link add br0 type bridge && ip addr add 10.2.2.1/24 dev br0 && "
                         "ip link set br0 up");
-        auto removeLinks = qScopeGuard(
-            [] { QCOMPARE(std::system("ip link del tun0; ip link del br0 2>/dev/null"), 0); });
         if (status != 0)
             QSKIP("cannot make tun and bridge links here");
+        auto removeLinks = qScopeGuard([] {
+            if (std::system("ip link del tun0 && ip link del br0") != 0)
+                qWarning("could not remove the test's links");
+        });
         window = std::make_unique<ui::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
