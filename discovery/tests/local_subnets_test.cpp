@@ -6,7 +6,6 @@
 #include <net/if_arp.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <tuple>
 
 using discovery::InterfaceFacts;
@@ -48,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, LinkKindOf, testing::ValuesIn(kindCases),
 TEST(LocalSubnets, ListsNetworksOfInterfacesThatAreUpInOrder) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
+    if (auto reason = loopback::mountOwnSysfs())
+        GTEST_SKIP() << *reason;
     EXPECT_TRUE(discovery::localSubnets().empty()); // loopback only
 
     // The kernel here has no dummy links; veth ends stand in for them.
@@ -62,8 +63,6 @@ TEST(LocalSubnets, ListsNetworksOfInterfacesThatAreUpInOrder) {
         "ip link add down0 type veth peer name down1 && ip addr add 10.4.4.4/24 dev down0");
     if (status != 0)
         GTEST_SKIP() << "cannot make tun, bridge and veth links here (ip exited " << status << ")";
-    if (!std::filesystem::exists("/sys/class/net/br0/bridge"))
-        GTEST_SKIP() << "/sys does not show this namespace's interfaces";
 
     std::vector<std::tuple<std::string, std::string, LinkKind>> listed;
     for (const auto& subnet : discovery::localSubnets())

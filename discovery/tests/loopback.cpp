@@ -52,24 +52,31 @@ std::optional<std::string> bringLoopbackUp() {
 
 std::optional<std::string> enterPrivateNetwork() {
     if (::geteuid() == 0) {
-        if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
-            return std::string("unshare(CLONE_NEWNET|CLONE_NEWNS) failed: ") + std::strerror(errno);
+        if (::unshare(CLONE_NEWNET) != 0)
+            return std::string("unshare(CLONE_NEWNET) failed: ") + std::strerror(errno);
     } else {
         auto uid = std::to_string(::getuid());
         auto gid = std::to_string(::getgid());
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
-            return std::string("unshare(CLONE_NEWUSER|CLONE_NEWNET|CLONE_NEWNS) failed: ") +
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return std::string("unshare(CLONE_NEWUSER|CLONE_NEWNET) failed: ") +
                    std::strerror(errno);
         if (!writeFile("/proc/self/setgroups", "deny") ||
             !writeFile("/proc/self/uid_map", "0 " + uid + " 1") ||
             !writeFile("/proc/self/gid_map", "0 " + gid + " 1"))
             return std::string("cannot map this user into the new user namespace");
     }
-    // /sys shows the interfaces of the namespace that mounted it: a sysfs of our own shows
-    // ours. Tests that read it check that it does; the others need no /sys.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-        ::mount("sysfs", "/sys", "sysfs", 0, nullptr);
     return bringLoopbackUp();
+}
+
+std::optional<std::string> mountOwnSysfs() {
+    if (::unshare(CLONE_NEWNS) != 0)
+        return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
+    // Private first, so that the new /sys stays in this process's mount namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
+        return std::string("cannot mount a sysfs of this network namespace: ") +
+               std::strerror(errno);
+    return std::nullopt;
 }
 
 std::vector<std::string> openDescriptors() {

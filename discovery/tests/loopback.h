@@ -22,10 +22,15 @@ namespace loopback {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-/// Moves this process into a new network namespace of its own with only `lo`, up, and,
-/// where the system allows it, a /sys that shows that namespace's interfaces. Call it
-/// while the process has one thread. Returns why that is impossible, or nothing on success.
+/// Moves this process into a new network namespace of its own with only `lo`, up.
+/// Returns why that is impossible here, or nothing on success.
 std::optional<std::string> enterPrivateNetwork();
+
+/// Gives this process a mount namespace of its own whose /sys shows the interfaces of its
+/// network namespace (sysfs shows those of the namespace that mounted it). Call it after
+/// enterPrivateNetwork, while the process has one thread. Returns why that is impossible
+/// here, or nothing on success.
+std::optional<std::string> mountOwnSysfs();
 
 /// The descriptors of the kinds that network code opens (sockets, and epoll, event and
 /// timer descriptors) that this process holds, as /proc names them, sorted. Files and

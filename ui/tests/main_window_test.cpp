@@ -421,15 +421,16 @@ private slots:
         closeList(empty);
         QCOMPARE(entry()->text(), QStringLiteral("192.168.1"));
 
+        // Kinds that read the same whatever /sys shows: this process keeps the system's.
         int status =
             std::system("ip tuntap add dev tun0 mode tun && ip addr add 10.8.0.6/24 dev tun0 && "
                         "ip link set tun0 up && ip route add default dev tun0 && "
-                        "ip link add br0 type bridge && ip addr add 10.2.2.1/24 dev br0 && "
-                        "ip link set br0 up");
+                        "ip link add qfveth0 type veth peer name qfveth1 && "
+                        "ip addr add 10.2.2.1/24 dev qfveth0 && ip link set qfveth0 up");
         if (status != 0)
-            QSKIP("cannot make tun and bridge links here");
+            QSKIP("cannot make tun and veth links here");
         auto removeLinks = qScopeGuard([] {
-            if (std::system("ip link del tun0 && ip link del br0") != 0)
+            if (std::system("ip link del tun0 && ip link del qfveth0") != 0)
                 qWarning("could not remove the test's links");
         });
         window = std::make_unique<ui::MainWindow>();
@@ -439,7 +440,7 @@ private slots:
 
         auto [list, texts] = openList();
         QVERIFY(list);
-        QCOMPARE(texts, (QStringList{"10.8.0   VPN (tun0)", "10.2.2   Bridge (br0)"}));
+        QCOMPARE(texts, (QStringList{"10.8.0   VPN (tun0)", "10.2.2   Virtual (qfveth0)"}));
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
@@ -482,7 +483,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         child.start(QCoreApplication::applicationFilePath(), {closeMidSweepFlag});
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(child.waitForFinished(10000), qPrintable(child.errorString()));
         // Every host is mute, so the sweep alone would last 4.8 s.
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
