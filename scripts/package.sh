@@ -35,6 +35,7 @@ if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
     "${as_root[@]}" usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
 fi
 
+arch="$(dpkg --print-architecture)"
 work="$PWD/build/debian"
 mkdir -p "$work"
 name="$(dpkg-parsechangelog -S Source)"
@@ -88,7 +89,7 @@ for release in "${releases[@]}"; do
     (cd "$out" && dpkg-source --build "$name-$upstream" >/dev/null)
     dsc="$(ls "$out"/*.dsc)"
 
-    log="$out/$(basename "$dsc" .dsc)_amd64.build"
+    log="$out/$(basename "$dsc" .dsc)_$arch.build"
     echo "== building $(basename "$dsc" .dsc) for Debian $release (sbuild; log in $log)"
     cat >"$out/sbuild.conf" <<'CONF'
 $lintian_require_success = 1;
@@ -108,12 +109,15 @@ CONF
     grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
-    changes="$(ls "$out"/*_amd64.changes 2>/dev/null || ls "$out"/*.changes)"
+    changes="$(ls "$out"/*_"$arch".changes)"
 
     echo "== piuparts on a fresh minimal Debian $release"
     status=0
+    # Debian 13's debconf leaves its temporary folder behind; Debian 12's piuparts does not
+    # yet know to ignore it.
     "${as_root[@]}" piuparts --distribution="$release" --mirror="$mirror main" \
-        --basetgz="$fresh_root" --no-eatmydata --ignore=/var/cache/debconf/tmp.ci/ "$changes" >"$out/piuparts.log" 2>&1 || status=$?
+        --basetgz="$fresh_root" --no-eatmydata --ignore=/var/cache/debconf/tmp.ci/ \
+        "$changes" >"$out/piuparts.log" 2>&1 || status=$?
     grep -E 'PASS|FAIL|ERROR' "$out/piuparts.log" | tail -n 3 || true
     if ((status != 0)); then
         tail -n 60 "$out/piuparts.log"
