@@ -36,6 +36,13 @@ namespace {
 
 std::optional<std::string> privateNetworkUnavailable;
 
+// A macro, because QSKIP returns from the function it is written in: the test's own.
+#define SKIP_WITHOUT_PRIVATE_NETWORK()                                                             \
+    do {                                                                                           \
+        if (privateNetworkUnavailable)                                                             \
+            QSKIP(privateNetworkUnavailable->c_str());                                             \
+    } while (false)
+
 const QString closeMidSweepFlag = QStringLiteral("--close-mid-sweep");
 
 QString accessibleName(QObject* object) {
@@ -81,10 +88,6 @@ private:
             entry()->setFocus();
             QTest::keyClick(entry(), Qt::Key_Return);
         }
-    }
-    void requireNetwork() {
-        if (privateNetworkUnavailable)
-            QSKIP(privateNetworkUnavailable->c_str());
     }
 
 private slots:
@@ -145,7 +148,7 @@ private slots:
     }
 
     void invalidTapChangesNothing() {
-        requireNetwork();
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::Server everyHost(Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
         ui::appendResultLine(window->findChild<QScrollArea*>()->widget(), scrollArea(),
                              {"10.0.0.9", "Trevix Sensor", {}});
@@ -168,7 +171,7 @@ private slots:
     }
     void validTapListsDevicesWithLinks() {
         QFETCH(Tap, tap);
-        requireNetwork();
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::Server basic(Reply{{{0ms, "<title>Quendra Basic</title>\n"}}}, "127.0.0.23", 80);
         loopback::Server trevix(Reply{{{50ms, "TREVIX SENSOR\n"}}}, "127.0.0.24", 80);
         ui::appendResultLine(scrollArea()->widget(), scrollArea(), {{}, {}, "Scan complete."});
@@ -197,7 +200,7 @@ private slots:
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         QSKIP("Qt " QT_VERSION_STR " cannot announce text to screen readers (6.8 can)");
 #else
-        requireNetwork();
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
         static QList<std::pair<QString, QAccessible::AnnouncementPoliteness>> heard;
         heard.clear();
@@ -224,7 +227,7 @@ private slots:
     }
 
     void secondTapRestartsTheList() {
-        requireNetwork();
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
         // A mute host keeps each sweep running for its 800 ms deadline.
         loopback::Server mute(Reply{{}, true}, "127.0.0.200", 80);
@@ -395,7 +398,7 @@ private slots:
     }
 
     void networkListFillsTheEntryByKeyboard() {
-        requireNetwork();
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         auto openList = [&](Qt::KeyboardModifiers modifiers = {}) {
             entry()->setFocus();
             QTest::keyClick(entry(), Qt::Key_Down, modifiers);
@@ -477,7 +480,7 @@ private slots:
     }
 
     void closingMidSweepEndsAtOnce() {
-        requireNetwork();
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         QElapsedTimer clock;
