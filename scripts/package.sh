@@ -60,7 +60,9 @@ root_tarball() {
     echo "$tarball"
 }
 
-for release in "${releases[@]}"; do
+# Builds and checks the package for one release; exits non-zero on the first failure.
+build_release() {
+    local release="$1"
     build_root="$(root_tarball "$release" buildd)"
     fresh_root="$(root_tarball "$release" minbase)"
 
@@ -139,7 +141,24 @@ CONF
         echo "autopkgtest failed for Debian $release; whole log: $results/log"
         exit 1
     fi
-done
+}
+
+# Releases are built side by side: much of the time goes to downloads and installs.
+if ((${#releases[@]} == 1)); then
+    build_release "${releases[0]}"
+else
+    pids=()
+    for release in "${releases[@]}"; do
+        build_release "$release" >"$work/$release.log" 2>&1 &
+        pids+=($!)
+    done
+    failed=0
+    for i in "${!releases[@]}"; do
+        wait "${pids[$i]}" || failed=1
+        cat "$work/${releases[$i]}.log"
+    done
+    ((failed == 0))
+fi
 
 for release in "${releases[@]}"; do
     ls "$work/$release"/*.deb | grep -v -- '-dbgsym_' >&3
