@@ -21,7 +21,8 @@ InterfaceFacts readFacts(const std::string& name, unsigned flags) {
     auto dir = fs::path("/sys/class/net") / name;
     std::error_code error;
     InterfaceFacts facts;
-    std::ifstream(dir / "type") >> facts.type;
+    if (int type = 0; std::ifstream(dir / "type") >> type)
+        facts.type = type;
     facts.wireless = fs::exists(dir / "wireless", error) || fs::exists(dir / "phy80211", error);
     facts.bridge = fs::exists(dir / "bridge", error);
     facts.tunTap = fs::exists(dir / "tun_flags", error);
