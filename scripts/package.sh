@@ -31,8 +31,12 @@ fi
 # sbuild, mmdebstrap and autopkgtest run as this user, root in a user namespace of its own.
 user="$(id -un)"
 if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
-    echo "Giving $user the subordinate ids 100000-165535, for building in a user namespace."
-    "${as_root[@]}" usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
+    # The first 65536 ids after every range already given out, so none overlap.
+    first="$(awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }' \
+        /etc/subuid /etc/subgid)"
+    ids="$first-$((first + 65535))"
+    echo "Giving $user the subordinate ids $ids, for building in a user namespace."
+    "${as_root[@]}" usermod --add-subuids "$ids" --add-subgids "$ids" "$user"
 fi
 
 arch="$(dpkg --print-architecture)"
