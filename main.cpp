@@ -1,9 +1,10 @@
 #include "ui/main_window.h"
-#include "ui/toolkit_translations.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,7 +59,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to the installed launcher and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quendra.finder"));
     QApplication::setWindowIcon(appIcon());
-    ui::installToolkitTranslations(app);
+    ui::installTranslations(app, QLocale::system().uiLanguages());
 
     ui::MainWindow window;
     window.show();

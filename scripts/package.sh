@@ -6,18 +6,30 @@
 # For each release, from a source package of this checkout:
 #   - sbuild builds it in a clean root of that release (made once with mmdebstrap and kept
 #     in build/debian), in a user namespace, running the test suite; then that release's
-#     lintian must report no error or warning;
+#     lintian must report no error or warning, and blhc must find every hardening flag in
+#     the build log;
+#   - reprotest builds the same source again under other conditions (time, user, umask,
+#     locale, time zone, build path, number of CPUs, kernel, ...) in another root of that
+#     release, and the two builds must give the same bytes;
 #   - piuparts installs and purges it in a fresh minimal root of that release;
 #   - autopkgtest runs debian/tests on it in another fresh minimal root of that release.
-# Packages come from this machine's Debian mirror, as its apt sources name it.
+# Packages come from this machine's Debian mirror, as its apt sources name it, reached with
+# this machine's apt settings (proxies, Check-Valid-Until, ...).
+#
+# Exit status: 0 when every release passed; 75 when the only failures were in releases
+# under development (testing, unstable) that cannot be built on right now, because their
+# root cannot be made or the build dependencies cannot be installed, as happens while
+# packages migrate; 1 for anything else.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 exec 3>&1 1>&2
 
+readonly release_broken=75
+
 as_root=()
 ((EUID == 0)) || as_root=(sudo)
 bash scripts/install-missing.sh sbuild mmdebstrap uidmap piuparts autopkgtest \
-    dpkg-dev debian-archive-keyring git xz-utils
+    dpkg-dev debian-archive-keyring git xz-utils blhc
 
 . /etc/os-release
 releases=("${@:-$VERSION_CODENAME}")
@@ -42,57 +54,139 @@ fi
 arch="$(dpkg --print-architecture)"
 work="$PWD/build/debian"
 mkdir -p "$work"
+rm -f "$work"/*.part.tar.gz
 name="$(dpkg-parsechangelog -S Source)"
 version="$(dpkg-parsechangelog -S Version)"
 upstream="${version%-*}"
+
+# This machine's settings for reaching its mirror, for every root and so every tool that
+# fetches packages in one. Short timeouts first, so that an unreachable mirror fails a run
+# within minutes; the machine's own settings come after them and win.
+apt_settings="$work/apt.conf"
+{
+    echo 'Acquire::http::Timeout "30";'
+    echo 'Acquire::https::Timeout "30";'
+    echo 'Acquire::Retries "2";'
+    apt-config dump | grep -E \
+        '^Acquire::((https?|ftp|socks)::|Check-Valid-Until |Check-Date |Max-ValidTime |Retries |ForceIPv[46] )' ||
+        true
+} >"$apt_settings"
+apt_options=()
+while read -r key value; do
+    value="${value%;}"
+    apt_options+=(-o "$key=${value//\"/}")
+done <"$apt_settings"
+
+# Each release's Release file from the mirror: it says whether the mirror can be reached,
+# which suite the release is (oldstable, stable, testing, unstable) and its version number.
+release_field() {
+    sed -n "s/^$2: //p" "$work/$1.Release"
+}
+for release in "${releases[@]}"; do
+    sandbox=()
+    ((EUID != 0)) || sandbox=(-o APT::Sandbox::User=root)
+    if ! /usr/lib/apt/apt-helper "${apt_options[@]}" "${sandbox[@]}" download-file \
+        "${mirror%/}/dists/$release/Release" "$work/$release.Release" >/dev/null; then
+        echo "Could not fetch Debian $release's Release file from $mirror."
+        exit 1
+    fi
+done
 
 # The upstream tarball: what is committed, with any changes to tracked files.
 snapshot="$(git stash create)"
 orig="$work/${name}_$upstream.orig.tar.xz"
 git archive --prefix="$name-$upstream/" "${snapshot:-HEAD}" -- . ':!debian' | xz -T0 >"$orig"
 
-# A root of `release` for `variant`, made once; a tar.gz, which every tool here can read.
-root_tarball() {
-    local release="$1" variant="$2"
-    local tarball="$work/$release-$variant.tar.gz"
-    if [[ ! -f "$tarball" ]]; then
-        echo "== making a $variant root of Debian $release (once)" >&2
-        mmdebstrap --mode=unshare --variant="$variant" --skip=output/mknod --quiet \
-            "$release" "$tarball.part.tar.gz" "$mirror" >&2
-        mv "$tarball.part.tar.gz" "$tarball"
-    fi
-    echo "$tarball"
+# Prints the path of a root of `release` for `variant`, made once and kept.
+root_path() {
+    echo "$work/$1-$2.tar.gz"
 }
 
-# Builds and checks the package for one release; exits non-zero on the first failure.
+# Makes a root of `release` for `variant` unless it exists; it is written under another
+# name and takes its own only once it is whole.
+make_root() {
+    local release="$1" variant="$2"
+    local root
+    root="$(root_path "$release" "$variant")"
+    [[ -f "$root" ]] && return
+    echo "== making a $variant root of Debian $release (once)"
+    mmdebstrap --mode=unshare --variant="$variant" --skip=output/mknod --quiet \
+        --aptopt="$apt_settings" "$release" "${root%.tar.gz}.part.tar.gz" "$mirror" || return
+    mv "${root%.tar.gz}.part.tar.gz" "$root"
+}
+
+# The debian/ folder describes the package for Debian unstable. A stable release gets a
+# changelog entry of its own with the version Debian gives such a rebuild (1.0-1~deb12u1),
+# and the debhelper compatibility level and policy version its tools know; its dpkg does
+# not yet default Priority and Rules-Requires-Root, so they are written out.
+declare -A compat_level=([12]=13 [13]=13) policy_version=([12]=4.6.2 [13]=4.7.2)
+adapt_source() {
+    local tree="$1" dist="$2" number="$3"
+    [[ -n "$number" ]] || {
+        sed -i "1s/) unstable;/) $dist;/" "$tree/debian/changelog"
+        return
+    }
+    local entry="$tree/debian/changelog.new"
+    {
+        echo "$name ($version~deb${number}u1) $dist; urgency=medium"
+        echo
+        echo "  * Build for Debian $number ($dist)."
+        echo
+        echo " -- $(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)  $(
+            dpkg-parsechangelog -l "$tree/debian/changelog" -S Date)"
+        echo
+        cat "$tree/debian/changelog"
+    } >"$entry"
+    mv "$entry" "$tree/debian/changelog"
+    sed -i -e "s/debhelper-compat (= [0-9]*)/debhelper-compat (= ${compat_level[$number]})/" \
+        -e "s/^Standards-Version: .*/Standards-Version: ${policy_version[$number]}/" \
+        -e "/^Section:/a Priority: optional" \
+        -e "/^Homepage:/a Rules-Requires-Root: no" \
+        "$tree/debian/control"
+    # A changelog of two entries is no first upload, which the override is for.
+    rm "$tree/debian/$name.lintian-overrides"
+}
+
+# sbuild's log tells whether the build failed before building, on dependencies that the
+# release cannot install at the moment.
+failed_installing_dependencies() {
+    grep -qE '^Fail-Stage: (install-deps|explain-bd-uninstallable)' "$1"
+}
+
+# Builds and checks the package for one release; exits non-zero on the first failure, with
+# $release_broken when a release under development is the cause.
 build_release() {
     local release="$1"
-    build_root="$(root_tarball "$release" buildd)"
-    fresh_root="$(root_tarball "$release" minbase)"
+    local suite number
+    suite="$(release_field "$release" Suite)"
+    number="$(release_field "$release" Version)"
+    number="${number%%.*}"
+    local environment_failure=1
+    [[ "$suite" == testing || "$suite" == unstable ]] && environment_failure=$release_broken
+    # What the changelog names and sbuild builds for: unstable by that name, as Debian
+    # uploads to it.
+    local dist="$release"
+    [[ "$suite" == unstable ]] && dist=unstable
 
-    # One source built for several releases: the version names the release it is for.
-    number="$(tar -xzOf "$build_root" ./etc/debian_version)"
-    suffix=""
-    [[ "$number" =~ ^([0-9]+) ]] && suffix="~deb${BASH_REMATCH[1]}u1"
+    local variant
+    for variant in buildd minbase; do
+        if ! make_root "$release" "$variant"; then
+            echo "Could not make a $variant root of Debian $release ($suite)."
+            exit "$environment_failure"
+        fi
+    done
+    local build_root fresh_root
+    build_root="$(root_path "$release" buildd)"
+    fresh_root="$(root_path "$release" minbase)"
+
     out="$work/$release"
     rm -rf "$out" && mkdir -p "$out"
     cp "$orig" "$out/"
     tree="$out/$name-$upstream"
     git archive --prefix="$name-$upstream/" "${snapshot:-HEAD}" | tar -x -C "$out"
-    if [[ -n "$suffix" ]]; then
-        entry="$out/changelog"
-        {
-            echo "$name ($version$suffix) $release; urgency=medium"
-            echo
-            echo "  * Build for Debian $release."
-            echo
-            echo " -- $(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)  $(date -R)"
-            echo
-            cat "$tree/debian/changelog"
-        } >"$entry"
-        mv "$entry" "$tree/debian/changelog"
-    fi
+    adapt_source "$tree" "$dist" "$number"
     (cd "$out" && dpkg-source --build "$name-$upstream" >/dev/null)
+    rm -rf "$tree"
     dsc="$(ls "$out"/*.dsc)"
 
     log="$out/$(basename "$dsc" .dsc)_$arch.build"
@@ -103,20 +197,34 @@ $lintian_require_success = 1;
 CONF
     status=0
     SBUILD_CONFIG="$out/sbuild.conf" sbuild --chroot-mode=unshare --chroot="$build_root" \
-        --dist="$release" --arch-any --no-arch-all --no-source --build-dir="$out" \
+        --dist="$dist" --arch-any --no-arch-all --no-source --build-dir="$out" \
         --no-run-piuparts --no-run-autopkgtest \
         --run-lintian --lintian-opts="-EIL +pedantic --fail-on error,warning" \
         "$dsc" >/dev/null 2>&1 || status=$?
     if ((status != 0)); then
         tail -n 120 "$log"
+        if failed_installing_dependencies "$log"; then
+            echo "Debian $release ($suite) cannot install the build dependencies right now; whole log: $log"
+            exit "$environment_failure"
+        fi
         echo "sbuild failed for Debian $release (exit status $status); whole log: $log"
         exit 1
     fi
     grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
-    changes="$(ls "$out"/*_"$arch".changes)"
 
+    echo "== blhc: hardening flags in the build log"
+    # CMake's compiler checks run the preprocessor alone (-E), where no flag matters.
+    if ! blhc --all --debian --line-numbers --ignore-line '.* -E .*CMake(C|CXX)CompilerABI\..*' "$log"; then
+        echo "blhc found hardening flags missing in Debian $release's build; whole log: $log"
+        exit 1
+    fi
+    echo "all there"
+
+    check_reproducible "$release" "$environment_failure"
+
+    changes="$(ls "$out"/*_"$arch".changes)"
     echo "== piuparts on a fresh minimal Debian $release"
     status=0
     # Debian 13's debconf leaves its temporary folder behind; Debian 12's piuparts does not
@@ -147,6 +255,54 @@ CONF
     fi
 }
 
+# Builds the source package again with the release's reprotest, in a fresh root of the
+# release, under conditions other than sbuild's, and compares the .debs with sbuild's.
+check_reproducible() {
+    local release="$1" environment_failure="$2"
+    local check="$out/reprotest"
+    mkdir -p "$check/control/source-root"
+    cp "$out"/*.deb "$check/control/source-root/"
+    local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.*)
+    # fileordering needs FUSE, which a user namespace does not offer.
+    local variations="+all,-fileordering,user_group.available+=builder:builder,domain_host.use_sudo=1"
+    echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
+    local status=0
+    mmdebstrap --mode=unshare --variant=buildd --skip=output/mknod --quiet \
+        --aptopt="$apt_settings" --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
+        --customize-hook="copy-in ${sources[*]} /srv" \
+        --customize-hook="copy-in $check/control /srv" \
+        --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
+            apt-get build-dep -y -q --no-install-recommends -P nocheck /srv/$(basename "$dsc") >/dev/null
+            useradd --create-home builder
+            mkdir /srv/result
+            cd /srv
+            status=0
+            DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck reprotest --vary=$variations --min-cpus=1 \
+                --control-build=/srv/control --store-dir=/srv/result/store \
+                $(basename "$dsc") -- null >/srv/result/reprotest.log 2>&1 || status=\$?
+            echo \$status >/srv/result/status'" \
+        --customize-hook="sync-out /srv/result $check" \
+        "$release" /dev/null "$mirror" >"$check/mmdebstrap.log" 2>&1 || status=$?
+    if [[ ! -f "$check/status" ]]; then
+        tail -n 40 "$check/mmdebstrap.log"
+        echo "Could not set up reprotest in a root of Debian $release; whole log: $check/mmdebstrap.log"
+        exit "$environment_failure"
+    fi
+    echo "sbuild's build:"
+    (cd "$out" && sha256sum ./*.deb)
+    echo "reprotest's build:"
+    if (($(cat "$check/status") != 0)); then
+        tail -n 60 "$check/reprotest.log"
+        if compgen -G "$check/store/*.diffoscope.out" >/dev/null; then
+            echo "The two builds for Debian $release differ; diffoscope's findings: $check/store"
+        else
+            echo "reprotest failed for Debian $release; whole log: $check/reprotest.log"
+        fi
+        exit 1
+    fi
+    sed -n '/^[0-9a-f]\{64\} /p' "$check/store/SHA256SUMS"
+}
+
 # Releases are built side by side: much of the time goes to downloads and installs.
 if ((${#releases[@]} == 1)); then
     build_release "${releases[0]}"
@@ -158,10 +314,16 @@ else
     done
     failed=0
     for i in "${!releases[@]}"; do
-        wait "${pids[$i]}" || failed=1
+        status=0
+        wait "${pids[$i]}" || status=$?
         cat "$work/${releases[$i]}.log"
+        if ((status == release_broken && failed != 1)); then
+            failed=$release_broken
+        elif ((status != 0)); then
+            failed=1
+        fi
     done
-    ((failed == 0))
+    ((failed == 0)) || exit "$failed"
 fi
 
 for release in "${releases[@]}"; do

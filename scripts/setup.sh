@@ -7,7 +7,7 @@ scripts="$(dirname "${BASH_SOURCE[0]}")"
 bash "$scripts/install-missing.sh" \
     cmake g++ make \
     libasio-dev libgtest-dev \
-    qt6-base-dev qt6-wayland qt6-translations-l10n librsvg2-bin \
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-wayland qt6-translations-l10n librsvg2-bin gettext \
     iproute2 \
     "${@:2}"
 

@@ -20,7 +20,7 @@
 namespace ui {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(tr("Quendra Finder"));
+    setWindowTitle(QStringLiteral("Quendra Finder"));
     menuBar()->addMenu(createHelpMenu(this));
 
     subnetEntry = new SubnetEntry(QString::fromStdString(discovery::getDefaultSubnet()));
@@ -49,9 +49,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), resultsBox, scrollArea),
                    asio::detached);
 
+    //: The button that starts a sweep of the 254 addresses of the network in the entry.
     scanBtn = new QPushButton(tr("Scan Subnet"));
     connect(scanBtn, &QPushButton::clicked, this, &MainWindow::onScanTapped);
     connect(subnetEntry, &QLineEdit::returnPressed, this, &MainWindow::onScanTapped);
+    //: The label of the entry for the first three numbers of a network address.
     auto* prompt = new QLabel(tr("Enter Subnet (e.g., 192.168.1):"));
     prompt->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     prompt->setBuddy(subnetEntry);

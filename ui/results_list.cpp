@@ -1,6 +1,7 @@
 #include "ui/results_list.h"
 
 #include "discovery/subnet.h"
+#include "discovery/sweep.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -87,11 +88,13 @@ void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res) {
     QString text;
     if (!res.IP.empty()) {
-        text = ResultsList::tr("[+] %1 - %2")
+        // The same in every language: an address and a model name.
+        text = QStringLiteral("[+] %1 - %2")
                    .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
         addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP)));
     } else {
-        text = ResultsList::tr(res.Msg.c_str()); // "Scan complete."
+        text = res.Msg == discovery::scanCompleteMessage ? ResultsList::tr("Scan complete.")
+                                                         : QString::fromStdString(res.Msg);
         appendPlainLine(resultsBox, text);
     }
     announce(scrollArea, text);

@@ -36,9 +36,13 @@ SubnetEntry::SubnetEntry(const QString& text, QWidget* parent)
 
 std::optional<QString> SubnetEntry::validate() {
     showValidity();
-    if (auto error = discovery::validateSubnet(text().toStdString()))
-        return QString::fromStdString(*error);
-    return std::nullopt;
+    if (hasAcceptableInput())
+        return std::nullopt;
+    return invalidText();
+}
+
+QString SubnetEntry::invalidText() {
+    return tr("Invalid format. Use 3 octets (e.g., 192.168.1)");
 }
 
 void SubnetEntry::keyPressEvent(QKeyEvent* event) {
@@ -64,6 +68,8 @@ void SubnetEntry::showValidity() {
     bool valid = hasAcceptableInput();
     bool showError = !valid && !hasFocus();
     validityMark->setVisible(valid || showError);
+    // Not shown, but a screen reader tells what is wrong with the text.
+    setAccessibleDescription(valid ? QString() : invalidText());
     validityMark->setIcon(style()->standardIcon(valid ? QStyle::SP_DialogApplyButton
                                                       : QStyle::SP_MessageBoxCritical));
     if (property("invalid").toBool() != showError) {

@@ -17,7 +17,8 @@ class SubnetEntry : public QLineEdit {
 public:
     explicit SubnetEntry(const QString& text, QWidget* parent = nullptr);
 
-    /// Validates the current text, shows the outcome, and gives the error, if any.
+    /// Validates the current text, shows the outcome, and gives the error, if any, in the
+    /// user's language.
     std::optional<QString> validate();
 
 signals:
@@ -31,6 +32,7 @@ protected:
 
 private:
     void showValidity();
+    static QString invalidText();
 
     QAction* validityMark;
 };

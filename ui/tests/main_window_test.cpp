@@ -2,7 +2,7 @@
 #include "ui/main_window.h"
 #include "ui/results_list.h"
 #include "ui/subnet_entry.h"
-#include "ui/toolkit_translations.h"
+#include "ui/translations.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -327,43 +327,68 @@ private slots:
         QTRY_VERIFY(!window->findChild<QMessageBox*>());
     }
 
-    void toolkitWordsInTheUsersLanguage() {
-        auto previous = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        ui::installToolkitTranslations(*qApp);
-        auto translators = qApp->findChildren<QTranslator*>();
-        auto restore = qScopeGuard([&] {
-            qDeleteAll(translators); // a deleted translator leaves the application
-            QLocale::setDefault(previous);
-        });
-        if (translators.isEmpty())
-            QSKIP("Qt's German translations are not installed (qt6-translations-l10n)");
+    void windowInTheUsersLanguage_data() {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QString>("chosen");
+        // The scan button, the Help menu, the list while and after sweeping, the entry's
+        // error text, and a word of the toolkit's (in the entry's context menu).
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("German") << QStringList{"de-AT"} << "de_DE"
+                                << QStringList{"Subnetz durchsuchen", "Hilfe", "Suche läuft …",
+                                               "Suche abgeschlossen.",
+                                               "Ungültiges Format. Geben Sie 3 Oktette an "
+                                               "(z.\u00a0B. 192.168.1)",
+                                               "Alles auswählen"};
+        QTest::newRow("French before German")
+            << QStringList{"fr-CA", "de-DE"} << "fr_FR"
+            << QStringList{"Analyser le sous-réseau", "Aide", "Analyse en cours…",
+                           "Analyse terminée.",
+                           "Format non valide. Utilisez 3 octets (p. ex. 192.168.1)",
+                           "Tout sélectionner"};
+        QTest::newRow("Brazilian Portuguese")
+            << QStringList{"pt-BR"} << "pt_BR"
+            << QStringList{"Escanear sub-rede", "Ajuda", "Escaneando…", "Escaneamento concluído.",
+                           "Formato inválido. Use 3 octetos (ex.: 192.168.1)", "Selecionar tudo"};
+        QTest::newRow("unknown, then English before German")
+            << QStringList{"tlh", "en-GB", "de-DE"} << "en"
+            << QStringList{"Scan Subnet", "Help", "Scanning...", "Scan complete.",
+                           "Invalid format. Use 3 octets (e.g., 192.168.1)", "Select All"};
+    }
+    void windowInTheUsersLanguage() {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, words);
+        auto removeTranslators = [] { qDeleteAll(qApp->findChildren<QTranslator*>()); };
+        auto restore = qScopeGuard(removeTranslators);
+        QCOMPARE(ui::installTranslations(*qApp, uiLanguages), chosen);
+        window = std::make_unique<ui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
+        QCOMPARE(scanButton()->text(), words[0]);
+        QCOMPARE(accessibleName(scanButton()), words[0]);
+        QCOMPARE(window->menuBar()->actions().first()->text().remove('&'), words[1]);
+        entry()->setText(QStringLiteral("127.0.0."));
+        QCOMPARE(entry()->validate(), std::optional<QString>(words[4]));
+        QCOMPARE(QAccessible::queryAccessibleInterface(entry())->text(QAccessible::Description),
+                 words[4]);
         std::unique_ptr<QMenu> entryMenu(entry()->createStandardContextMenu());
-        QStringList entryWords;
+        QStringList toolkitWords;
         for (auto* action : entryMenu->actions())
-            entryWords << action->text().section('\t', 0, 0).remove('&'); // less the shortcut
-        QVERIFY2(entryWords.contains(QStringLiteral("Alles auswählen")),
-                 qPrintable(entryWords.join(", ")));
+            toolkitWords << action->text().section('\t', 0, 0).remove('&'); // less the shortcut
+        if (chosen == "en" || !toolkitWords.contains(QStringLiteral("Select All")))
+            QVERIFY2(toolkitWords.contains(words[5]), qPrintable(toolkitWords.join(", ")));
+        else
+            qWarning("Qt's own %s translations are not installed (qt6-translations-l10n)",
+                     qPrintable(chosen));
 
-        ui::appendResultLine(scrollArea()->widget(), scrollArea(),
-                             {"192.168.1.23", "Quendra Basic", {}});
-        auto* link = lines().last();
-        QContextMenuEvent atLink(QContextMenuEvent::Mouse, QPoint(8, link->height() / 2),
-                                 link->mapToGlobal(QPoint(8, link->height() / 2)));
-        QCoreApplication::sendEvent(link, &atLink);
-        QMenu* linkMenu = nullptr;
-        QTRY_VERIFY((linkMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
-        QStringList linkWords;
-        for (auto* action : linkMenu->actions())
-            linkWords << action->text().section('\t', 0, 0).remove('&');
-        linkMenu->close();
-        QVERIFY2(linkWords.contains(QStringLiteral("Link-Adresse kopieren")),
-                 qPrintable(linkWords.join(", ")));
-
-        // The program's own texts stay as they are.
-        QCOMPARE(scanButton()->text(), QStringLiteral("Scan Subnet"));
-        QCOMPARE(accessibleName(link), QStringLiteral("[+] 192.168.1.23 - Quendra Basic"));
+        // A sweep finds the same devices and shows them as in English.
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
+        scan(QStringLiteral("127.0.0"));
+        QCOMPARE(lineTexts(), QStringList{words[2]});
+        QTRY_COMPARE_WITH_TIMEOUT(lineTexts().size(), 3, 5000);
+        QCOMPARE(lineTexts(), (QStringList{words[2], "[+] 127.0.0.23 - Quendra Basic", words[3]}));
     }
 
     void startUpFailureSaysWhy_data() {

@@ -1,0 +1,126 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ay&amp;uda</translation>
+    </message>
+    <message>
+        <source>&amp;Instructions</source>
+        <translation>&amp;Instrucciones</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Acerca &amp;de</translation>
+    </message>
+    <message>
+        <source>How to use</source>
+        <translation>Modo de uso</translation>
+    </message>
+    <message>
+        <source>This application is designed to find %1 devices connected to your LAN.
+
+IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
+        <translation>Esta aplicación está diseñada para encontrar dispositivos de %1 conectados a su red local.
+
+IMPORTANTE: el equipo que ejecuta esta aplicación debe estar en el mismo segmento de red (subred) que los dispositivos Quendra. Si están en VLAN o subredes diferentes, el análisis no podrá alcanzarlos.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de Quendra Finder</translation>
+    </message>
+    <message>
+        <source>Quendra Finder
+Version: %1
+
+Finds devices from %2</source>
+        <translation>Quendra Finder
+Versión: %1
+
+Encuentra dispositivos de %2</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkMenu</name>
+    <message>
+        <source>Ethernet</source>
+        <extracomment>A kind of network connection: a wired one.</extracomment>
+        <translation>Cableada</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <extracomment>A kind of network connection: a wireless one.</extracomment>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>VPN</source>
+        <extracomment>A kind of network connection: a virtual private network.</extracomment>
+        <translation>VPN</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
+        <translation>Puente</translation>
+    </message>
+    <message>
+        <source>Virtual</source>
+        <extracomment>A kind of network connection: a virtual network interface.</extracomment>
+        <translation>Virtual</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <extracomment>A kind of network connection: any other.</extracomment>
+        <translation>Otra</translation>
+    </message>
+    <message>
+        <source>No network found</source>
+        <translation>No se encontró ninguna red</translation>
+    </message>
+    <message>
+        <source>%1   %2 (%3)</source>
+        <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
+        <translation>%1   %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsList</name>
+    <message>
+        <source>Scan complete.</source>
+        <translation>Análisis completado.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MainWindow</name>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Redes de este equipo</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Elija una de las redes de este equipo (flecha abajo en el campo)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
+        <translation>Analizar subred</translation>
+    </message>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
+        <translation>Introduzca la subred (p.&#xa0;ej., 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Analizando…</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Formato no válido. Use 3 octetos (p.&#xa0;ej., 192.168.1)</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,126 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Instructions</source>
+        <translation>&amp;Mode d’emploi</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>À &amp;propos</translation>
+    </message>
+    <message>
+        <source>How to use</source>
+        <translation>Mode d’emploi</translation>
+    </message>
+    <message>
+        <source>This application is designed to find %1 devices connected to your LAN.
+
+IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
+        <translation>Cette application recherche les appareils %1 connectés à votre réseau local.
+
+IMPORTANT&#xa0;: l’ordinateur qui exécute cette application doit se trouver dans le même segment de réseau (sous-réseau) que les appareils Quendra. S’ils sont sur des VLAN ou des sous-réseaux différents, l’analyse ne pourra pas les atteindre.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos de Quendra Finder</translation>
+    </message>
+    <message>
+        <source>Quendra Finder
+Version: %1
+
+Finds devices from %2</source>
+        <translation>Quendra Finder
+Version&#xa0;: %1
+
+Trouve les appareils de %2</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkMenu</name>
+    <message>
+        <source>Ethernet</source>
+        <extracomment>A kind of network connection: a wired one.</extracomment>
+        <translation>Filaire</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <extracomment>A kind of network connection: a wireless one.</extracomment>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>VPN</source>
+        <extracomment>A kind of network connection: a virtual private network.</extracomment>
+        <translation>VPN</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
+        <translation>Pont</translation>
+    </message>
+    <message>
+        <source>Virtual</source>
+        <extracomment>A kind of network connection: a virtual network interface.</extracomment>
+        <translation>Virtuel</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <extracomment>A kind of network connection: any other.</extracomment>
+        <translation>Autre</translation>
+    </message>
+    <message>
+        <source>No network found</source>
+        <translation>Aucun réseau trouvé</translation>
+    </message>
+    <message>
+        <source>%1   %2 (%3)</source>
+        <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
+        <translation>%1   %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsList</name>
+    <message>
+        <source>Scan complete.</source>
+        <translation>Analyse terminée.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MainWindow</name>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Réseaux de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Choisir l’un des réseaux de cet ordinateur (flèche vers le bas dans le champ)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
+        <translation>Analyser le sous-réseau</translation>
+    </message>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
+        <translation>Saisissez le sous-réseau (p. ex. 192.168.1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Analyse en cours…</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Format non valide. Utilisez 3 octets (p. ex. 192.168.1)</translation>
+    </message>
+</context>
+</TS>

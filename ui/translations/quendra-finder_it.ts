@@ -1,0 +1,126 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it_IT">
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aiuto</translation>
+    </message>
+    <message>
+        <source>&amp;Instructions</source>
+        <translation>&amp;Istruzioni</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>I&amp;nformazioni</translation>
+    </message>
+    <message>
+        <source>How to use</source>
+        <translation>Come si usa</translation>
+    </message>
+    <message>
+        <source>This application is designed to find %1 devices connected to your LAN.
+
+IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
+        <translation>Questa applicazione serve a trovare i dispositivi di %1 collegati alla rete locale.
+
+IMPORTANTE: il computer su cui è in esecuzione questa applicazione deve trovarsi nello stesso segmento di rete (sottorete) dei dispositivi Quendra. Se si trovano in VLAN o sottoreti diverse, la scansione non potrà raggiungerli.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Informazioni su Quendra Finder</translation>
+    </message>
+    <message>
+        <source>Quendra Finder
+Version: %1
+
+Finds devices from %2</source>
+        <translation>Quendra Finder
+Versione: %1
+
+Trova i dispositivi di %2</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkMenu</name>
+    <message>
+        <source>Ethernet</source>
+        <extracomment>A kind of network connection: a wired one.</extracomment>
+        <translation>Cablata</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <extracomment>A kind of network connection: a wireless one.</extracomment>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>VPN</source>
+        <extracomment>A kind of network connection: a virtual private network.</extracomment>
+        <translation>VPN</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
+        <translation>Bridge</translation>
+    </message>
+    <message>
+        <source>Virtual</source>
+        <extracomment>A kind of network connection: a virtual network interface.</extracomment>
+        <translation>Virtuale</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <extracomment>A kind of network connection: any other.</extracomment>
+        <translation>Altro</translation>
+    </message>
+    <message>
+        <source>No network found</source>
+        <translation>Nessuna rete trovata</translation>
+    </message>
+    <message>
+        <source>%1   %2 (%3)</source>
+        <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
+        <translation>%1   %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsList</name>
+    <message>
+        <source>Scan complete.</source>
+        <translation>Scansione completata.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MainWindow</name>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Reti di questo computer</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Scegli una delle reti di questo computer (freccia giù nel campo)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
+        <translation>Scansiona sottorete</translation>
+    </message>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
+        <translation>Inserisci la sottorete (es. 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Scansione in corso…</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Formato non valido. Usa 3 ottetti (es. 192.168.1)</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,126 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR">
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Aj&amp;uda</translation>
+    </message>
+    <message>
+        <source>&amp;Instructions</source>
+        <translation>&amp;Instruções</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Sobre</translation>
+    </message>
+    <message>
+        <source>How to use</source>
+        <translation>Como usar</translation>
+    </message>
+    <message>
+        <source>This application is designed to find %1 devices connected to your LAN.
+
+IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
+        <translation>Este aplicativo foi feito para encontrar dispositivos de %1 conectados à sua rede local.
+
+IMPORTANTE: o computador que executa este aplicativo deve estar no mesmo segmento de rede (sub-rede) que os dispositivos Quendra. Se eles estiverem em VLANs ou sub-redes diferentes, o escaneamento não conseguirá alcançá-los.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Sobre o Quendra Finder</translation>
+    </message>
+    <message>
+        <source>Quendra Finder
+Version: %1
+
+Finds devices from %2</source>
+        <translation>Quendra Finder
+Versão: %1
+
+Encontra dispositivos de %2</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkMenu</name>
+    <message>
+        <source>Ethernet</source>
+        <extracomment>A kind of network connection: a wired one.</extracomment>
+        <translation>Cabeada</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <extracomment>A kind of network connection: a wireless one.</extracomment>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>VPN</source>
+        <extracomment>A kind of network connection: a virtual private network.</extracomment>
+        <translation>VPN</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
+        <translation>Ponte</translation>
+    </message>
+    <message>
+        <source>Virtual</source>
+        <extracomment>A kind of network connection: a virtual network interface.</extracomment>
+        <translation>Virtual</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <extracomment>A kind of network connection: any other.</extracomment>
+        <translation>Outra</translation>
+    </message>
+    <message>
+        <source>No network found</source>
+        <translation>Nenhuma rede encontrada</translation>
+    </message>
+    <message>
+        <source>%1   %2 (%3)</source>
+        <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
+        <translation>%1   %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsList</name>
+    <message>
+        <source>Scan complete.</source>
+        <translation>Escaneamento concluído.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MainWindow</name>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Redes deste computador</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Escolha uma das redes deste computador (seta para baixo no campo)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
+        <translation>Escanear sub-rede</translation>
+    </message>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
+        <translation>Digite a sub-rede (ex.: 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Escaneando…</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Formato inválido. Use 3 octetos (ex.: 192.168.1)</translation>
+    </message>
+</context>
+</TS>
