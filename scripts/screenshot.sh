@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the window after a sweep of 192.168.1 that finds four devices.
+# Makes docs/screenshot.png: the window after a sweep of 192.168.1 that finds four devices;
+# `scripts/screenshot.sh LANGUAGE` (such as de) makes docs/screenshot-LANGUAGE.png, the same
+# in that language.
 # Everything happens in a private network namespace whose loopback carries the devices'
 # addresses, so no packet reaches a real network. Needs the release build (scripts/run.sh
 # builds it), python3, Xvfb, xdotool and ImageMagick.
@@ -7,8 +9,10 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 if [[ "${1:-}" != --inside ]]; then
     if ((EUID == 0)); then isolate=(unshare -n); else isolate=(unshare -rn); fi
-    exec "${isolate[@]}" "$0" --inside
+    exec "${isolate[@]}" "$0" --inside "$@"
 fi
+language="${2:-}"
+picture="docs/screenshot${language:+-$language}.png"
 
 ip link set lo up
 if [[ -n "$(ip route show default)" ]]; then
@@ -43,12 +47,12 @@ Xvfb :97 -screen 0 640x520x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=:97
 sleep 1
-build/release/quendra-finder >/dev/null 2>&1 &
+LANGUAGE="$language" build/release/quendra-finder >/dev/null 2>&1 &
 pids+=($!)
 window="$(xdotool search --sync --name '^Quendra Finder$' | head -1)"
 sleep 1
 # The entry proposes 192.168.1 here (no default route); Enter starts the sweep.
 xdotool windowfocus --sync "$window" key Return
 sleep 4
-import -window "$window" docs/screenshot.png
-echo "wrote docs/screenshot.png"
+import -window "$window" "$picture"
+echo "wrote $picture"
