@@ -127,13 +127,20 @@ adapt_source() {
         return
     }
     local entry="$tree/debian/changelog.new"
+    # Dated as the commit it is built from, and so the same for every build of it; lintian
+    # wants it later than the entry before it.
+    local when
+    when="$(git log -1 --format=%ct HEAD)"
+    local previous
+    previous="$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)"
+    ((when > previous)) || when=$((previous + 1))
     {
         echo "$name ($version~deb${number}u1) $dist; urgency=medium"
         echo
         echo "  * Build for Debian $number ($dist)."
         echo
         echo " -- $(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)  $(
-            dpkg-parsechangelog -l "$tree/debian/changelog" -S Date)"
+            LC_ALL=C date -R -u -d "@$when")"
         echo
         cat "$tree/debian/changelog"
     } >"$entry"
@@ -215,7 +222,8 @@ CONF
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
 
     echo "== blhc: hardening flags in the build log"
-    # CMake's compiler checks run the preprocessor alone (-E), where no flag matters.
+    # To hand moc the compiler's predefined macros, CMake runs the preprocessor alone on its
+    # ABI probe (-dM -E), where no hardening flag has any effect.
     if ! blhc --all --debian --line-numbers --ignore-line '.* -E .*CMake(C|CXX)CompilerABI\..*' "$log"; then
         echo "blhc found hardening flags missing in Debian $release's build; whole log: $log"
         exit 1
