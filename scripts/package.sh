@@ -230,7 +230,7 @@ CONF
     fi
     echo "all there"
 
-    check_reproducible "$release" "$environment_failure"
+    check_reproducible "$release" "$number" "$environment_failure"
 
     changes="$(ls "$out"/*_"$arch".changes)"
     echo "== piuparts on a fresh minimal Debian $release"
@@ -266,13 +266,15 @@ CONF
 # Builds the source package again with the release's reprotest, in a fresh root of the
 # release, under conditions other than sbuild's, and compares the .debs with sbuild's.
 check_reproducible() {
-    local release="$1" environment_failure="$2"
+    local release="$1" number="$2" environment_failure="$3"
     local check="$out/reprotest"
     mkdir -p "$check/control/source-root"
     cp "$out"/*.deb "$check/control/source-root/"
     local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.*)
     # fileordering needs FUSE, which a user namespace does not offer.
     local variations="+all,-fileordering,user_group.available+=builder:builder,domain_host.use_sudo=1"
+    # Debian 12's reprotest 0.7.23 calls its sudo 1.9.13 with -h, which that sudo refuses.
+    [[ "$number" == 12 ]] && variations="+all,-fileordering,-user_group,-domain_host"
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
     local status=0
     mmdebstrap --mode=unshare --variant=buildd --skip=output/mknod --quiet \
