@@ -116,9 +116,9 @@ make_root() {
 }
 
 # The debian/ folder describes the package for Debian unstable. A stable release gets a
-# changelog entry of its own with the version Debian gives such a rebuild (1.0-1~deb12u1),
-# and the debhelper compatibility level and policy version its tools know; its dpkg does
-# not yet default Priority and Rules-Requires-Root, so they are written out.
+# changelog entry of its own with the version Debian gives such a rebuild (1.0-1~deb12u1);
+# Debian 12 and 13 also get the debhelper compatibility level and policy version their tools
+# know, and, since their dpkg does not yet default them, Priority and Rules-Requires-Root.
 declare -A compat_level=([12]=13 [13]=13) policy_version=([12]=4.6.2 [13]=4.7.2)
 adapt_source() {
     local tree="$1" dist="$2" number="$3"
@@ -145,13 +145,15 @@ adapt_source() {
         cat "$tree/debian/changelog"
     } >"$entry"
     mv "$entry" "$tree/debian/changelog"
+    # A changelog of two entries is no first upload, which the override is for.
+    rm "$tree/debian/$name.lintian-overrides"
+    # A newer stable release has the tools unstable had when it froze.
+    [[ -n "${compat_level[$number]:-}" ]] || return 0
     sed -i -e "s/debhelper-compat (= [0-9]*)/debhelper-compat (= ${compat_level[$number]})/" \
         -e "s/^Standards-Version: .*/Standards-Version: ${policy_version[$number]}/" \
         -e "/^Section:/a Priority: optional" \
         -e "/^Homepage:/a Rules-Requires-Root: no" \
         "$tree/debian/control"
-    # A changelog of two entries is no first upload, which the override is for.
-    rm "$tree/debian/$name.lintian-overrides"
 }
 
 # sbuild's log tells whether the build failed before building, on dependencies that the
