@@ -44,8 +44,9 @@ for catalogue in po/*.po; do
     statistics="$(LC_ALL=C.UTF-8 "$MSGFMT" --statistics -o /dev/null "$merged" 2>&1)"
     if [[ "$statistics" == *untranslated* || "$statistics" == *fuzzy* ]]; then
         echo "data/$catalogue misses translations ($statistics) (cmake --build ... --target update_translations):"
-        "$MSGATTRIB" --no-obsolete --only-fuzzy "$merged" | sed -n '/^msgid/,/^$/p'
-        "$MSGATTRIB" --no-obsolete --untranslated "$merged" | sed -n '/^msgid/,/^$/p'
+        for state in only-fuzzy untranslated; do
+            "$MSGATTRIB" --no-obsolete --no-wrap --"$state" "$merged" | grep '^msgid "[^"]' || true
+        done
         failed=1
     fi
 done
