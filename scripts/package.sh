@@ -92,7 +92,9 @@ for release in "${releases[@]}"; do
     fi
 done
 
-# The upstream tarball: what is committed, with any changes to tracked files.
+# The upstream tarball: what is committed, with any changes to tracked files. git stash
+# create fails, saying nothing, on an index whose file times are stale (a copied checkout).
+git update-index -q --refresh >/dev/null || true
 snapshot="$(git stash create)"
 orig="$work/${name}_$upstream.orig.tar.xz"
 git archive --prefix="$name-$upstream/" "${snapshot:-HEAD}" -- . ':!debian' | xz -T0 >"$orig"
