@@ -276,11 +276,14 @@ check_reproducible() {
     cp "$out"/*.deb "$check/control/source-root/"
     local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.*)
     # fileordering needs FUSE, which a user namespace does not offer.
-    local variations="+all,-fileordering,user_group.available+=builder:builder,domain_host.use_sudo=1"
-    # Debian 12's reprotest 0.7.23 calls its sudo 1.9.13 with -h, which that sudo refuses.
-    [[ "$number" == 12 ]] && variations="+all,-fileordering,-user_group,-domain_host"
+    local variations="+all,-fileordering"
+    if [[ "$number" == 12 ]]; then
+        # Debian 12's reprotest 0.7.23 calls its sudo 1.9.13 with -h, which that sudo refuses.
+        variations+=",-user_group,-domain_host"
+    else
+        variations+=",user_group.available+=builder:builder,domain_host.use_sudo=1"
+    fi
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
-    local status=0
     mmdebstrap --mode=unshare --variant=buildd --skip=output/mknod --quiet \
         --aptopt="$apt_settings" --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
         --customize-hook="copy-in ${sources[*]} /srv" \
@@ -296,7 +299,8 @@ check_reproducible() {
                 $(basename "$dsc") -- null >/srv/result/reprotest.log 2>&1 || status=\$?
             echo \$status >/srv/result/status'" \
         --customize-hook="sync-out /srv/result $check" \
-        "$release" /dev/null "$mirror" >"$check/mmdebstrap.log" 2>&1 || status=$?
+        "$release" /dev/null "$mirror" >"$check/mmdebstrap.log" 2>&1 || true
+    # The status reprotest left says how it went; without one, its root was not made.
     if [[ ! -f "$check/status" ]]; then
         tail -n 40 "$check/mmdebstrap.log"
         echo "Could not set up reprotest in a root of Debian $release; whole log: $check/mmdebstrap.log"

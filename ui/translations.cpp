@@ -6,28 +6,37 @@
 #include <QTranslator>
 
 namespace ui {
+namespace {
+
+// Installs the catalogue `name` from `folder`, trying it with its country first, then
+// without (quendra-finder_de_AT finds quendra-finder_de); null when there is none.
+QTranslator* installCatalogue(QCoreApplication& app, const QString& name, const QString& folder) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(name, folder)) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+} // namespace
 
 QString installTranslations(QCoreApplication& app, const QStringList& uiLanguages) {
     for (const auto& wanted : uiLanguages) {
         QLocale locale(wanted);
         if (locale.language() == QLocale::English)
             break;
-        auto* own = new QTranslator(&app);
-        // Tries the language with its country first, then without: de_AT finds de.
-        if (locale == QLocale::c() ||
-            !own->load(QStringLiteral("quendra-finder_") + locale.name(), QStringLiteral(":/i18n"))) {
-            delete own;
+        if (locale == QLocale::c())
             continue;
-        }
-        QCoreApplication::installTranslator(own);
+        auto* own = installCatalogue(app, QStringLiteral("quendra-finder_") + locale.name(),
+                                     QStringLiteral(":/i18n"));
+        if (!own)
+            continue;
         // "qt" is Qt's catalogue of catalogues: it pulls in qtbase and the other modules.
         // Without Qt's translations installed the toolkit's words stay English.
-        auto* toolkit = new QTranslator(&app);
-        if (toolkit->load(QStringLiteral("qt_") + own->language(),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(toolkit);
-        else
-            delete toolkit;
+        installCatalogue(app, QStringLiteral("qt_") + own->language(),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         return own->language();
     }
     return QStringLiteral("en");
