@@ -4,6 +4,7 @@
 #include "discovery/sweep.h"
 #include "ui/help_menu.h"
 #include "ui/network_menu.h"
+#include "ui/network_names.h"
 #include "ui/results_list.h"
 #include "ui/subnet_entry.h"
 
@@ -26,16 +27,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     subnetEntry = new SubnetEntry(QString::fromStdString(discovery::getDefaultSubnet()));
     // The proposal is the default route's network; the computer may sit on others (a VPN,
     // a second card, a virtual bridge), and the devices may be on one of those.
+    // Read now, in the background, so that the names are there when the list first opens.
+    networkNames = new NetworkNames(this);
     networksBtn = new QToolButton;
     networksBtn->setArrowType(Qt::DownArrow);
     networksBtn->setAccessibleName(tr("Networks of this computer"));
     networksBtn->setToolTip(tr("Choose one of this computer's networks (Down in the entry)"));
     connect(networksBtn, &QToolButton::clicked, subnetEntry, [this] {
         subnetEntry->setFocus();
-        showNetworkMenu(subnetEntry);
+        showNetworkMenu(subnetEntry, networkNames);
     });
     connect(subnetEntry, &SubnetEntry::networksRequested, subnetEntry,
-            [this] { showNetworkMenu(subnetEntry); });
+            [this] { showNetworkMenu(subnetEntry, networkNames); });
 
     resultsBox = new QWidget;
     auto* resultsLayout = new QVBoxLayout(resultsBox);

@@ -10,6 +10,7 @@ class QScrollArea;
 
 namespace ui {
 
+class NetworkNames;
 class SubnetEntry;
 
 /// The program's one window: the subnet entry and "Scan Subnet" above the results list.
@@ -25,6 +26,7 @@ public:
 private:
     SubnetEntry* subnetEntry;
     QToolButton* networksBtn;
+    NetworkNames* networkNames;
     QWidget* resultsBox;
     QScrollArea* scrollArea;
     QPushButton* scanBtn;

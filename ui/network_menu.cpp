@@ -1,10 +1,14 @@
 #include "ui/network_menu.h"
 
 #include "discovery/local_subnets.h"
+#include "ui/network_names.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 
 namespace ui {
 namespace {
@@ -37,28 +41,119 @@ QString kindName(discovery::LinkKind kind) {
     return NetworkMenu::tr("Other");
 }
 
+// A name comes from whoever named the network, anyone within radio range of a Wi-Fi
+// network among them, and is shown as written, as plain text. What would break the line
+// or turn the text around it shows as U+FFFD: control characters, line and paragraph
+// breaks, and direction overrides, embeddings and isolates. The name is then isolated, so
+// that one in a right-to-left script keeps its place in the line.
+QString isolatedName(const QString& name) {
+    QString shown;
+    for (auto c : name) {
+        auto direction = c.direction();
+        bool breaksLine = c.category() == QChar::Other_Control ||
+                          c.category() == QChar::Separator_Line ||
+                          c.category() == QChar::Separator_Paragraph;
+        bool turnsText = (direction >= QChar::DirLRE && direction <= QChar::DirPDF) ||
+                         (direction >= QChar::DirLRI && direction <= QChar::DirPDI);
+        shown += breaksLine || turnsText ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    return QChar(0x2068) + shown + QChar(0x2069); // first strong isolate ... pop isolate
+}
+
+QString lineText(const discovery::LocalSubnet& subnet, const QString& name) {
+    auto prefix = QString::fromStdString(subnet.Prefix);
+    auto interface = QString::fromStdString(subnet.Interface);
+    if (name.isEmpty())
+        //: One network in the list: its prefix, its kind and its interface, as in
+        //: "192.168.1   Wi-Fi (wlp2s0)".
+        return NetworkMenu::tr("%1   %2 (%3)").arg(prefix, kindName(subnet.Kind), interface);
+    //: One network in the list: its prefix, the name the desktop shows for it (chosen by
+    //: the user, or a Wi-Fi network's own name), its kind and its interface, as in
+    //: "192.168.1   HomeNet · Wi-Fi (wlp2s0)".
+    return NetworkMenu::tr("%1   %2 · %3 (%4)")
+        .arg(prefix, isolatedName(name), kindName(subnet.Kind), interface);
+}
+
+// Draws each line at most a sensible width wide, cut in the middle, so that a long name
+// cannot stretch the list; the line's text, and so what a screen reader says, stays whole.
+// Wi-Fi names, at most 32 bytes, fit.
+class ElidingMenuStyle : public QProxyStyle {
+public:
+    ElidingMenuStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        auto fitted = size;
+        if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item && type == CT_MenuItem) {
+            auto width = [&](const QString& text) {
+                return item->fontMetrics
+                    .boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text)
+                    .width();
+            };
+            fitted.setWidth(size.width() - width(item->text) + width(elided(*item)));
+        }
+        return QProxyStyle::sizeFromContents(type, option, fitted, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item && element == CE_MenuItem) {
+            auto shortened = *item;
+            shortened.text = elided(*item);
+            QProxyStyle::drawControl(element, &shortened, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    static QString elided(const QStyleOptionMenuItem& item) {
+        constexpr int widestLine = 64; // average characters
+        return item.fontMetrics.elidedText(item.text, Qt::ElideMiddle,
+                                           item.fontMetrics.averageCharWidth() * widestLine,
+                                           Qt::TextShowMnemonic);
+    }
+};
+
 } // namespace
 
-void showNetworkMenu(QLineEdit* entry) {
+void showNetworkMenu(QLineEdit* entry, NetworkNames* names) {
     // A menu, not a completer: it takes the arrows, Enter and Escape for itself while it is
     // open, so Enter chooses a network without also starting a sweep, and it never opens
     // while the user types.
     auto* menu = new QMenu(entry);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* style = new ElidingMenuStyle;
+    style->setParent(menu);
+    menu->setStyle(style);
+    menu->setToolTipsVisible(true);
     auto subnets = discovery::localSubnets();
     if (subnets.empty())
         menu->addAction(NetworkMenu::tr("No network found"))->setEnabled(false);
+    QList<std::pair<QAction*, discovery::LocalSubnet>> lines;
     for (const auto& subnet : subnets) {
         auto prefix = QString::fromStdString(subnet.Prefix);
-        //: One network in the list: its prefix, its kind and its interface, as in
-        //: "192.168.1   Wi-Fi (wlp2s0)".
-        auto text =
-            NetworkMenu::tr("%1   %2 (%3)")
-                .arg(prefix, kindName(subnet.Kind), QString::fromStdString(subnet.Interface));
-        auto* choice = menu->addAction(text.replace('&', QStringLiteral("&&")));
+        auto* choice = menu->addAction(QString());
         QObject::connect(choice, &QAction::triggered, entry,
                          [entry, prefix] { entry->setText(prefix); });
+        lines.append({choice, subnet});
     }
+    auto nameLines = [names, lines] {
+        for (const auto& [choice, subnet] : lines) {
+            auto name = names->nameOf(QString::fromStdString(subnet.Interface));
+            auto text = lineText(subnet, name);
+            choice->setText(QString(text).replace('&', QStringLiteral("&&")));
+            // Rich text, so that the name in it is shown as written.
+            choice->setToolTip(name.isEmpty() ? QString()
+                                              : QStringLiteral("<p style=\"white-space:pre\">") +
+                                                    text.toHtmlEscaped() + QStringLiteral("</p>"));
+        }
+    };
+    nameLines();
+    QObject::connect(names, &NetworkNames::changed, menu, nameLines);
+    names->refresh();
     menu->setMinimumWidth(entry->width());
     menu->popup(entry->mapToGlobal(QPoint(0, entry->height())));
 }

@@ -8,6 +8,9 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,13 +22,20 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -48,6 +58,97 @@ const QString closeMidSweepFlag = QStringLiteral("--close-mid-sweep");
 QString accessibleName(QObject* object) {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }
+
+// Links of the test's own, each with an address: veth links (their peers have none) or
+// tun devices. Removed when it ends.
+class TestLinks {
+public:
+    enum Kind { Veth, Tun };
+    struct Link {
+        QString name;
+        QString address;
+        Kind kind = Veth;
+    };
+    explicit TestLinks(const QList<Link>& links) {
+        for (const auto& link : links) {
+            auto add = link.kind == Tun ? QStringLiteral("ip tuntap add dev %1 mode tun")
+                                        : QStringLiteral("ip link add %1 type veth peer name %1p");
+            auto command = (add + " && ip addr add %2/24 dev %1 && ip link set %1 up")
+                               .arg(link.name, link.address);
+            if (std::system(qPrintable(command)) != 0)
+                return;
+            names << link.name;
+        }
+        made = true;
+    }
+    ~TestLinks() {
+        for (const auto& name : std::as_const(names))
+            if (std::system(qPrintable("ip link del " + name)) != 0)
+                qWarning("could not remove the test's link %s", qPrintable(name));
+    }
+    bool made = false;
+
+private:
+    QStringList names;
+};
+
+// What the tests' system bus is when none of them sets one: none at all, whatever runs on
+// this computer.
+const QByteArray noSystemBus = "unix:path=/nonexistent/system_bus_socket";
+
+// A private bus, with a NetworkManager that knows `networks` (see network_manager_mock.py)
+// unless they are null; this process's system bus while it lives. Its address is empty
+// when it could not start.
+class NetworkManagerMock {
+public:
+    explicit NetworkManagerMock(const QJsonValue& networks) {
+        auto json = networks.isArray()
+                        ? QJsonDocument(networks.toArray()).toJson(QJsonDocument::Compact)
+                        : QByteArray("null");
+        fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fixture.start(QStringLiteral(NETWORK_MANAGER_MOCK), {QString::fromUtf8(json)});
+        while (!fixture.canReadLine() && fixture.waitForReadyRead(30000)) {
+        }
+        address = fixture.readLine().trimmed();
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
+    }
+    ~NetworkManagerMock() {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", noSystemBus);
+        fixture.closeWriteChannel();
+        if (!fixture.waitForFinished(10000))
+            fixture.kill();
+    }
+    QByteArray address;
+
+private:
+    QProcess fixture;
+};
+
+// A system bus that takes connections and never says a word.
+class SilentBus {
+public:
+    SilentBus() {
+        auto path = folder.filePath(QStringLiteral("system_bus_socket")).toUtf8();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, 16) != 0)
+            qFatal("cannot make a silent bus at %s", path.constData());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
+    }
+    ~SilentBus() {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", noSystemBus);
+        close(fd);
+    }
+
+private:
+    QTemporaryDir folder;
+    int fd;
+};
+
+enum class Bus { None, Silent, WithoutNetworkManager };
 
 } // namespace
 
@@ -78,6 +179,26 @@ private:
         for (auto* line : lines())
             texts << accessibleName(line);
         return texts;
+    }
+    // The lines of the list of networks, as a screen reader reads them.
+    static QStringList networkListTexts(QMenu* list) {
+        QStringList texts;
+        auto* items = QAccessible::queryAccessibleInterface(list);
+        for (int i = 0; i < items->childCount(); ++i) {
+            auto* item = items->child(i);
+            texts << (item->state().disabled ? "(off) " : "") + item->text(QAccessible::Name);
+        }
+        return texts;
+    }
+    std::pair<QMenu*, QStringList> openNetworkList(Qt::KeyboardModifiers modifiers = {}) {
+        entry()->setFocus();
+        QTest::keyClick(entry(), Qt::Key_Down, modifiers);
+        auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return {list, list ? networkListTexts(list) : QStringList()};
+    }
+    static void closeNetworkList(QMenu* list) {
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
     enum class Tap { Click, Enter };
     void scan(const QString& subnet, Tap tap = Tap::Click) {
@@ -334,25 +455,37 @@ private slots:
         // error text, and a word of the toolkit's (in the entry's context menu).
         QTest::addColumn<QStringList>("words");
         QTest::newRow("German") << QStringList{"de-AT"} << "de_DE"
-                                << QStringList{"Subnetz durchsuchen", "Hilfe", "Suche läuft …",
+                                << QStringList{"Subnetz durchsuchen",
+                                               "Hilfe",
+                                               "Suche läuft …",
                                                "Suche abgeschlossen.",
                                                "Ungültiges Format. Geben Sie 3 Oktette an "
                                                "(z.\u00a0B. 192.168.1)",
                                                "Alles auswählen"};
         QTest::newRow("French before German")
             << QStringList{"fr-CA", "de-DE"} << "fr_FR"
-            << QStringList{"Analyser le sous-réseau", "Aide", "Analyse en cours…",
+            << QStringList{"Analyser le sous-réseau",
+                           "Aide",
+                           "Analyse en cours…",
                            "Analyse terminée.",
                            "Format non valide. Utilisez 3 octets (p. ex. 192.168.1)",
                            "Tout sélectionner"};
         QTest::newRow("Brazilian Portuguese")
             << QStringList{"pt-BR"} << "pt_BR"
-            << QStringList{"Escanear sub-rede", "Ajuda", "Escaneando…", "Escaneamento concluído.",
-                           "Formato inválido. Use 3 octetos (ex.: 192.168.1)", "Selecionar tudo"};
+            << QStringList{"Escanear sub-rede",
+                           "Ajuda",
+                           "Escaneando…",
+                           "Escaneamento concluído.",
+                           "Formato inválido. Use 3 octetos (ex.: 192.168.1)",
+                           "Selecionar tudo"};
         QTest::newRow("unknown, then English before German")
             << QStringList{"tlh", "en-GB", "de-DE"} << "en"
-            << QStringList{"Scan Subnet", "Help", "Scanning...", "Scan complete.",
-                           "Invalid format. Use 3 octets (e.g., 192.168.1)", "Select All"};
+            << QStringList{"Scan Subnet",
+                           "Help",
+                           "Scanning...",
+                           "Scan complete.",
+                           "Invalid format. Use 3 octets (e.g., 192.168.1)",
+                           "Select All"};
     }
     void windowInTheUsersLanguage() {
         QFETCH(QStringList, uiLanguages);
@@ -424,29 +557,11 @@ private slots:
 
     void networkListFillsTheEntryByKeyboard() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
-        auto openList = [&](Qt::KeyboardModifiers modifiers = {}) {
-            entry()->setFocus();
-            QTest::keyClick(entry(), Qt::Key_Down, modifiers);
-            auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            // As a screen reader reads them.
-            QStringList texts;
-            auto* items = list ? QAccessible::queryAccessibleInterface(list) : nullptr;
-            for (int i = 0; items && i < items->childCount(); ++i) {
-                auto* item = items->child(i);
-                texts << (item->state().disabled ? "(off) " : "") + item->text(QAccessible::Name);
-            }
-            return std::pair(list, texts);
-        };
-        auto closeList = [](QMenu* list) {
-            QTest::keyClick(list, Qt::Key_Escape);
-            QTRY_VERIFY(!QApplication::activePopupWidget());
-        };
-
         // Only loopback so far: the list says so and offers nothing.
-        auto [empty, emptyTexts] = openList();
+        auto [empty, emptyTexts] = openNetworkList();
         QVERIFY(empty);
         QCOMPARE(emptyTexts, QStringList{"(off) No network found"});
-        closeList(empty);
+        closeNetworkList(empty);
         QCOMPARE(entry()->text(), QStringLiteral("192.168.1"));
 
         // Kinds that read the same whatever /sys shows: this process keeps the system's.
@@ -466,7 +581,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(entry()->text(), QStringLiteral("10.8.0")); // the default route's
 
-        auto [list, texts] = openList();
+        auto [list, texts] = openNetworkList();
         QVERIFY(list);
         QCOMPARE(texts, (QStringList{"10.8.0   VPN (tun0)", "10.2.2   Virtual (qfveth0)"}));
         QTest::keyClick(list, Qt::Key_Down);
@@ -479,10 +594,10 @@ private slots:
         QTRY_VERIFY(entry()->hasFocus());
 
         // Escape leaves the text alone, wherever the highlight was.
-        std::tie(list, texts) = openList(Qt::AltModifier);
+        std::tie(list, texts) = openNetworkList(Qt::AltModifier);
         QVERIFY(list);
         QTest::keyClick(list, Qt::Key_Down);
-        closeList(list);
+        closeNetworkList(list);
         QCOMPARE(entry()->text(), QStringLiteral("10.2.2"));
 
         // The button beside the entry opens the same list; a click chooses.
@@ -502,6 +617,141 @@ private slots:
         QTest::keyClicks(entry(), QStringLiteral("192.168.7"));
         QCOMPARE(entry()->text(), QStringLiteral("192.168.7"));
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void networkListNamesNetworks_data() {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QJsonValue>("wiredName");   // as NetworkManager gives it
+        QTest::addColumn<QString>("wiredNameShown"); // as the line shows it; empty for none
+        QTest::addColumn<QString>("virtualKind");
+        const QStringList english{"en"};
+        QTest::newRow("plain") << english << QJsonValue("Wired connection 1")
+                               << "Wired connection 1"
+                               << "Virtual";
+        QTest::newRow("German") << QStringList{"de-DE"} << QJsonValue("Kabelgebundene Verbindung 1")
+                                << "Kabelgebundene Verbindung 1"
+                                << "Virtuell";
+        // Names that try to do harm show as they are, as plain text, in one line.
+        QTest::newRow("ampersand") << english << QJsonValue("R&D") << "R&D"
+                                   << "Virtual";
+        QTest::newRow("markup") << english << QJsonValue("<b>Lab</b>") << "<b>Lab</b>"
+                                << "Virtual";
+        QTest::newRow("newline") << english << QJsonValue("Home\nNet") << "Home\uFFFDNet"
+                                 << "Virtual";
+        QTest::newRow("right-to-left override")
+            << english << QJsonValue("\u202Egnp.exe \u2069\u202E") << "\uFFFDgnp.exe \uFFFD\uFFFD"
+            << "Virtual";
+        QTest::newRow("200 characters")
+            << english << QJsonValue(QString(200, 'W')) << QString(200, 'W') << "Virtual";
+        // The bus carries only UTF-8: the sender's D-Bus library refuses other bytes.
+        QTest::newRow("bytes that are not UTF-8")
+            << english << QJsonValue(QJsonObject{{"hex", "436166e9"}}) << QString() << "Virtual";
+    }
+    void networkListNamesNetworks() {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QJsonValue, wiredName);
+        QFETCH(QString, wiredNameShown);
+        QFETCH(QString, virtualKind);
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        TestLinks links({{"qfwired0", "10.3.1.1"},
+                         {"qfwlan0", "10.3.2.1"},
+                         {"qftun0", "10.8.0.6", TestLinks::Tun},
+                         {"qfdock0", "10.3.4.1"},
+                         {"qfdock1", "10.3.4.2"},
+                         {"qfvm0", "10.3.5.1"},
+                         {"qfbridge0", "10.3.6.1"}});
+        if (!links.made)
+            QSKIP("cannot make tun and veth links here");
+        NetworkManagerMock networkManager(QJsonArray{
+            QJsonObject{{"interface", "qfwired0"}, {"address", "10.3.1.1"}, {"name", wiredName}},
+            QJsonObject{{"interface", "qfwlan0"},
+                        {"wifi", true},
+                        {"address", "10.3.2.1"},
+                        {"name", "HomeNet"}},
+            // NetworkManager's outside connection for the VPN's tunnel, named after it.
+            QJsonObject{{"interface", "qftun0"}, {"address", "10.8.0.6"}, {"name", "qftun0"}},
+            QJsonObject{{"vpn", "work-vpn"}, {"over", "qfwlan0"}, {"address", "10.8.0.6"}},
+            // One network on two interfaces.
+            QJsonObject{{"interface", "qfdock0"}, {"address", "10.3.4.1"}, {"name", "Dock"}},
+            QJsonObject{{"interface", "qfdock1"}, {"address", "10.3.4.2"}, {"name", "Dock 2"}},
+            QJsonObject{{"interface", "qfvm0"}}, // unmanaged; qfbridge0 it does not know
+        });
+        if (networkManager.address.isEmpty())
+            QSKIP("cannot start a bus with NetworkManager (dbus-daemon, python3-dbusmock)");
+        auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
+        ui::installTranslations(*qApp, uiLanguages);
+        window = std::make_unique<ui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        auto named = [&](const QString& prefix, const QString& name, const QString& kind,
+                         const QString& interface) {
+            if (name.isEmpty())
+                return QStringLiteral("%1   %2 (%3)").arg(prefix, kind, interface);
+            return QStringLiteral("%1   \u2068%2\u2069 · %3 (%4)")
+                .arg(prefix, name, kind, interface);
+        };
+        auto wiredLine = named("10.3.1", wiredNameShown, virtualKind, "qfwired0");
+        auto [list, texts] = openNetworkList();
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(networkListTexts(list),
+                                  (QStringList{named("10.8.0", "work-vpn", "VPN", "qftun0"),
+                                               named("10.3.6", {}, virtualKind, "qfbridge0"),
+                                               named("10.3.4", "Dock", virtualKind, "qfdock0"),
+                                               named("10.3.5", {}, virtualKind, "qfvm0"), wiredLine,
+                                               named("10.3.2", "HomeNet", virtualKind, "qfwlan0")}),
+                                  10000);
+        // The tooltip shows the whole line as written; no name widens the list beyond reason.
+        auto toolTip = list->actions().at(4)->toolTip();
+        if (!wiredNameShown.isEmpty())
+            QCOMPARE(QTextDocumentFragment::fromHtml(toolTip).toPlainText(), wiredLine);
+        QVERIFY(list->width() < list->fontMetrics().averageCharWidth() * 100);
+        // Chosen, a named network gives its prefix alone.
+        list->actions().at(4)->trigger();
+        QCOMPARE(entry()->text(), QStringLiteral("10.3.1"));
+    }
+
+    void networkListWithoutNames_data() {
+        QTest::addColumn<Bus>("bus");
+        QTest::newRow("no system bus") << Bus::None;
+        QTest::newRow("a bus that never answers") << Bus::Silent;
+        QTest::newRow("no NetworkManager") << Bus::WithoutNetworkManager;
+    }
+    void networkListWithoutNames() {
+        QFETCH(Bus, bus);
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        TestLinks links({TestLinks::Link{"qfwired0", "10.3.1.1"}});
+        if (!links.made)
+            QSKIP("cannot make veth links here");
+        std::optional<NetworkManagerMock> withoutNetworkManager;
+        std::optional<SilentBus> silent;
+        if (bus == Bus::WithoutNetworkManager) {
+            withoutNetworkManager.emplace(QJsonValue());
+            if (withoutNetworkManager->address.isEmpty())
+                QSKIP("cannot start a bus (dbus-daemon)");
+        } else if (bus == Bus::Silent) {
+            silent.emplace();
+        }
+        // Not a word on the terminal, but for what the offscreen platform says of itself.
+        QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+        window = std::make_unique<ui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        const QStringList unnamed{"10.3.1   Virtual (qfwired0)"};
+        auto [list, texts] = openNetworkList();
+        QCOMPARE(texts, unnamed);
+        closeNetworkList(list);
+        QTest::qWait(500); // what any bus had to say has arrived
+        std::tie(list, texts) = openNetworkList();
+        QCOMPARE(texts, unnamed);
+        closeNetworkList(list);
+        // Closing does not wait for a bus either.
+        QElapsedTimer clock;
+        clock.start();
+        window.reset();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void closingMidSweepEndsAtOnce() {
@@ -540,6 +790,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && argv[1] == closeMidSweepFlag)
         return closeMidSweep(argc, argv);
     privateNetworkUnavailable = loopback::enterPrivateNetwork();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", noSystemBus);
     if (privateNetworkUnavailable)
         std::printf("Sweeps are skipped: %s\n", privateNetworkUnavailable->c_str());
     QApplication app(argc, argv);

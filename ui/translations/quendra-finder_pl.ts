@@ -83,6 +83,11 @@ Wyszukuje urządzenia %2</translation>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
     </message>
+    <message>
+        <source>%1   %2 · %3 (%4)</source>
+        <extracomment>One network in the list: its prefix, the name the desktop shows for it (chosen by the user, or a Wi-Fi network&apos;s own name), its kind and its interface, as in &quot;192.168.1 HomeNet · Wi-Fi (wlp2s0)&quot;.</extracomment>
+        <translation>%1   %2 · %3 (%4)</translation>
+    </message>
 </context>
 <context>
     <name>ResultsList</name>
