@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 
 namespace ui {
 namespace {
@@ -44,12 +45,15 @@ QString kindName(discovery::LinkKind kind) {
 // A name comes from whoever named the network, anyone within radio range of a Wi-Fi
 // network among them, and is shown as written, as plain text. What would break the line
 // or turn the text around it shows as U+FFFD: control characters, line and paragraph
-// breaks, and direction overrides, embeddings and isolates. The name is then isolated, so
-// that one in a right-to-left script keeps its place in the line.
+// breaks, and direction overrides, embeddings and isolates. A name with right-to-left
+// letters is then isolated, so that it keeps its place in the line; others need not be,
+// and are laid out faster without.
 QString isolatedName(const QString& name) {
     QString shown;
+    bool rightToLeft = false;
     for (auto c : name) {
         auto direction = c.direction();
+        rightToLeft = rightToLeft || direction == QChar::DirR || direction == QChar::DirAL;
         bool breaksLine = c.category() == QChar::Other_Control ||
                           c.category() == QChar::Separator_Line ||
                           c.category() == QChar::Separator_Paragraph;
@@ -57,6 +61,8 @@ QString isolatedName(const QString& name) {
                          (direction >= QChar::DirLRI && direction <= QChar::DirPDI);
         shown += breaksLine || turnsText ? QChar(QChar::ReplacementCharacter) : c;
     }
+    if (!rightToLeft)
+        return shown;
     return QChar(0x2068) + shown + QChar(0x2069); // first strong isolate ... pop isolate
 }
 
@@ -153,9 +159,10 @@ void showNetworkMenu(QLineEdit* entry, NetworkNames* names) {
     };
     nameLines();
     QObject::connect(names, &NetworkNames::changed, menu, nameLines);
-    names->refresh();
     menu->setMinimumWidth(entry->width());
     menu->popup(entry->mapToGlobal(QPoint(0, entry->height())));
+    // Once the list is drawn, so that reading the answer cannot delay it.
+    QTimer::singleShot(0, names, &NetworkNames::refresh);
 }
 
 } // namespace ui

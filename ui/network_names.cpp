@@ -32,7 +32,9 @@ QDBusObjectPath pathIn(const QVariant& value) {
 // A VPN made by a NetworkManager plugin is an active connection of its own, on top of the
 // device it goes out through: that device keeps its own name, and the VPN's tunnel, which
 // NetworkManager shows as an outside connection named after the interface, takes the
-// VPN's name, found by the tunnel's addresses.
+// VPN's name, found by the tunnel's addresses. An interface set up outside
+// NetworkManager (Docker's bridge, a virtual machine's network) has such an outside
+// connection too, named after the interface: a name that says nothing more, left out.
 QHash<QString, QString> namesIn(const ManagedObjects& objects) {
     auto properties = [&](const QDBusObjectPath& path, const QString& interface) {
         return objects.value(path).value(interface);
@@ -76,7 +78,8 @@ QHash<QString, QString> namesIn(const ManagedObjects& objects) {
             if (!underlying.contains(device.path) && device.addresses.intersects(tunnelAddresses))
                 names.insert(device.ipInterface, vpn.value(QStringLiteral("Id")).toString());
     }
-    names.remove(QString());
+    names.removeIf(
+        [](auto named) { return named.value().isEmpty() || named.value() == named.key(); });
     return names;
 }
 

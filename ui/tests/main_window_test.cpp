@@ -641,6 +641,10 @@ private slots:
         QTest::newRow("right-to-left override")
             << english << QJsonValue("\u202Egnp.exe \u2069\u202E") << "\uFFFDgnp.exe \uFFFD\uFFFD"
             << "Virtual";
+        // Isolated, a name in a right-to-left script keeps its place in the line.
+        QTest::newRow("Hebrew") << english << QJsonValue("\u05E8\u05E9\u05EA 2")
+                                << "\u2068\u05E8\u05E9\u05EA 2\u2069"
+                                << "Virtual";
         QTest::newRow("200 characters")
             << english << QJsonValue(QString(200, 'W')) << QString(200, 'W') << "Virtual";
         // The bus carries only UTF-8: the sender's D-Bus library refuses other bytes.
@@ -674,7 +678,10 @@ private slots:
             // One network on two interfaces.
             QJsonObject{{"interface", "qfdock0"}, {"address", "10.3.4.1"}, {"name", "Dock"}},
             QJsonObject{{"interface", "qfdock1"}, {"address", "10.3.4.2"}, {"name", "Dock 2"}},
-            QJsonObject{{"interface", "qfvm0"}}, // unmanaged; qfbridge0 it does not know
+            QJsonObject{{"interface", "qfvm0"}}, // unmanaged
+            // Set up outside NetworkManager, which shows it as an outside connection
+            // named after the interface.
+            QJsonObject{{"interface", "qfbridge0"}, {"address", "10.3.6.1"}, {"name", "qfbridge0"}},
         });
         if (networkManager.address.isEmpty())
             QSKIP("cannot start a bus with NetworkManager (dbus-daemon, python3-dbusmock)");
@@ -688,8 +695,7 @@ private slots:
                          const QString& interface) {
             if (name.isEmpty())
                 return QStringLiteral("%1   %2 (%3)").arg(prefix, kind, interface);
-            return QStringLiteral("%1   \u2068%2\u2069 · %3 (%4)")
-                .arg(prefix, name, kind, interface);
+            return QStringLiteral("%1   %2 · %3 (%4)").arg(prefix, name, kind, interface);
         };
         auto wiredLine = named("10.3.1", wiredNameShown, virtualKind, "qfwired0");
         auto [list, texts] = openNetworkList();
