@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window after a sweep of 192.168.1 that finds four devices;
 # `scripts/screenshot.sh LANGUAGE` (such as de) makes docs/screenshot-LANGUAGE.png, the same
-# in that language.
+# in that language. `scripts/screenshot.sh networks` makes docs/network-list.png: the list
+# of networks open, on a computer with a VPN, a bridge of its own, Docker and a virtual
+# machine network, named by a NetworkManager on a private bus.
 # Everything happens in a private network namespace whose loopback carries the devices'
 # addresses, so no packet reaches a real network. Needs the release build (scripts/run.sh
-# builds it), python3, Xvfb, xdotool and ImageMagick.
+# builds it), python3, Xvfb, xdotool and ImageMagick; for the list of networks also
+# dbus-daemon and python3-dbusmock.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 if [[ "${1:-}" != --inside ]]; then
-    if ((EUID == 0)); then isolate=(unshare -n); else isolate=(unshare -rn); fi
+    # A mount namespace too, for a /sys that shows this namespace's links.
+    if ((EUID == 0)); then isolate=(unshare -nm); else isolate=(unshare -rnm); fi
     exec "${isolate[@]}" "$0" --inside "$@"
 fi
 language="${2:-}"
@@ -18,6 +22,44 @@ ip link set lo up
 if [[ -n "$(ip route show default)" ]]; then
     echo "refusing to run: this namespace has a default route" >&2
     exit 1
+fi
+
+if [[ "$language" == networks ]]; then
+    picture=docs/network-list.png
+    mount -t sysfs sysfs /sys
+    ip tuntap add dev tun0 mode tun
+    ip addr add 10.8.0.6/24 dev tun0
+    ip link set tun0 up
+    ip route add default dev tun0
+    for bridge in br0:192.168.1.23 docker0:172.17.0.1 virbr0:192.168.122.1; do
+        ip link add "${bridge%:*}" type bridge
+        ip addr add "${bridge#*:}/24" dev "${bridge%:*}"
+        ip link set "${bridge%:*}" up
+    done
+    # A VPN over the office bridge; Docker's bridge is set up outside NetworkManager, the
+    # virtual machines' bridge it leaves alone.
+    coproc MOCK { exec ui/tests/network_manager_mock.py '[
+        {"interface": "br0", "address": "192.168.1.23", "name": "Office LAN"},
+        {"interface": "tun0", "address": "10.8.0.6", "name": "tun0"},
+        {"vpn": "work-vpn", "over": "br0", "address": "10.8.0.6"},
+        {"interface": "docker0", "address": "172.17.0.1", "name": "docker0"},
+        {"interface": "virbr0"}]'; }
+    read -r bus <&"${MOCK[0]}"
+    Xvfb :97 -screen 0 640x520x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill "$xvfb" "$MOCK_PID" 2>/dev/null || true' EXIT
+    export DISPLAY=:97
+    sleep 1
+    DBUS_SYSTEM_BUS_ADDRESS="$bus" build/release/quendra-finder >/dev/null 2>&1 &
+    program=$!
+    trap 'kill "$program" "$xvfb" "$MOCK_PID" 2>/dev/null || true' EXIT
+    window="$(xdotool search --sync --name '^Quendra Finder$' | head -1)"
+    sleep 1
+    xdotool windowfocus --sync "$window" key Down
+    sleep 2
+    import -window root -crop 500x450+0+0 +repage "$picture"
+    echo "wrote $picture"
+    exit 0
 fi
 declare -A devices=([1]="Home Router" [23]="Quendra Basic" [42]="Trevix Sensor"
     [57]="Quendra Basic" [108]="Trevix Sensor")
