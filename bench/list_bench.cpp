@@ -5,6 +5,7 @@
 // ms for lines 10, 50 and 254 when results arrive one at a time. A line counts as shown once
 // it is laid out, in view at the bottom and painted.
 #include "discovery/engine.h"
+#include "timing.h"
 #include "ui/main_window.h"
 #include "ui/results_list.h"
 
@@ -26,12 +27,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
 constexpr int deviceCount = 254;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Tells whether one widget has been painted since it was last watched.
 class PaintWatch : public QObject {
@@ -117,11 +116,6 @@ private:
     QScrollArea* scrollArea;
     PaintWatch painted;
 };
-
-double median(std::vector<double> values) {
-    std::ranges::nth_element(values, values.begin() + values.size() / 2);
-    return values[values.size() / 2];
-}
 
 } // namespace
 

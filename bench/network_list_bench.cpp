@@ -4,6 +4,7 @@
 // opened once at start, before any name can have arrived, then again once the names are
 // in. Prints medians in ms: start, first opening, later openings; then how many lines
 // carry a name.
+#include "timing.h"
 #include "ui/main_window.h"
 #include "ui/subnet_entry.h"
 
@@ -20,11 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::median;
+using bench::msSince;
 
 // Runs the event loop until `widget()` gives a widget that has been painted.
 void waitUntilPainted(const std::function<QWidget*()>& widget) {
@@ -67,11 +66,6 @@ int namedLines() {
     for (int i = 0; i < list->childCount(); ++i)
         named += list->child(i)->text(QAccessible::Name).contains(QStringLiteral(" · "));
     return named;
-}
-
-double median(std::vector<double> values) {
-    std::ranges::nth_element(values, values.begin() + values.size() / 2);
-    return values[values.size() / 2];
 }
 
 } // namespace
