@@ -77,8 +77,7 @@ SystemBus::SystemBus(QObject* parent)
 
 SystemBus::~SystemBus() {
     endCheck();
-    // Only a bus that answered and then fell silent can keep it waiting, and then no
-    // longer than libdbus's own 25 s limit on a call.
+    // Only a bus that answered the check, then fell silent, can keep this waiting.
     if (connector)
         connector->wait();
     QDBusConnection::disconnectFromBus(connectionName);
@@ -120,8 +119,12 @@ void SystemBus::checkAnswer() {
 
 void SystemBus::endCheck() {
     deadline->stop();
-    delete answerNotifier;
-    answerNotifier = nullptr;
+    if (answerNotifier) {
+        // Off before its socket closes; deleted once it has finished telling of it.
+        answerNotifier->setEnabled(false);
+        answerNotifier->deleteLater();
+        answerNotifier = nullptr;
+    }
     if (socketFd >= 0)
         close(socketFd);
     socketFd = -1;
@@ -132,6 +135,7 @@ void SystemBus::connectWithQt() {
     connector = QThread::create([address = address, name = connectionName] {
         QDBusConnection::connectToBus(address, name);
     });
+    connector->setParent(this);
     connect(connector, &QThread::finished, this, [this] {
         connector->deleteLater();
         connector = nullptr;
