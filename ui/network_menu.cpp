@@ -48,7 +48,7 @@ QString kindName(discovery::LinkKind kind) {
 // breaks, and direction overrides, embeddings and isolates. A name with right-to-left
 // letters is then isolated, so that it keeps its place in the line; others need not be,
 // and are laid out faster without.
-QString isolatedName(const QString& name) {
+QString shownName(const QString& name) {
     QString shown;
     bool rightToLeft = false;
     for (auto c : name) {
@@ -77,7 +77,7 @@ QString lineText(const discovery::LocalSubnet& subnet, const QString& name) {
     //: the user, or a Wi-Fi network's own name), its kind and its interface, as in
     //: "192.168.1   HomeNet · Wi-Fi (wlp2s0)".
     return NetworkMenu::tr("%1   %2 · %3 (%4)")
-        .arg(prefix, isolatedName(name), kindName(subnet.Kind), interface);
+        .arg(prefix, shownName(name), kindName(subnet.Kind), interface);
 }
 
 // Draws each line at most a sensible width wide, cut in the middle, so that a long name
