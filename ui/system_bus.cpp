@@ -47,11 +47,12 @@ std::optional<std::pair<QString, SocketAddress>> firstUnixSocket(const QString& 
 int connectWithoutWaiting(const SocketAddress& where) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    auto offset = where.abstract ? 1 : 0; // an abstract name starts with a NUL byte
-    if (offset + where.name.size() >= qsizetype(sizeof address.sun_path))
+    std::size_t offset = where.abstract ? 1 : 0; // an abstract name starts with a NUL byte
+    auto nameSize = std::size_t(where.name.size());
+    if (offset + nameSize >= sizeof address.sun_path)
         return -1;
-    std::memcpy(address.sun_path + offset, where.name.constData(), where.name.size());
-    auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + where.name.size() +
+    std::memcpy(address.sun_path + offset, where.name.constData(), nameSize);
+    auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + nameSize +
                             (where.abstract ? 0 : 1));
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
