@@ -94,10 +94,12 @@ done
 
 # The upstream tarball: what is committed, with any changes to tracked files. git stash
 # create fails, saying nothing, on an index whose file times are stale (a copied checkout).
+# Taken once, as a commit, so that a commit made while the releases build changes none of them.
 git update-index -q --refresh >/dev/null || true
 snapshot="$(git stash create)"
+snapshot="${snapshot:-$(git rev-parse HEAD)}"
 orig="$work/${name}_$upstream.orig.tar.xz"
-git archive --prefix="$name-$upstream/" "${snapshot:-HEAD}" -- . ':!debian' | xz -T0 >"$orig"
+git archive --prefix="$name-$upstream/" "$snapshot" -- . ':!debian' | xz -T0 >"$orig"
 
 # Prints the path of a root of `release` for `variant`, made once and kept.
 root_path() {
@@ -194,7 +196,7 @@ build_release() {
     rm -rf "$out" && mkdir -p "$out"
     cp "$orig" "$out/"
     tree="$out/$name-$upstream"
-    git archive --prefix="$name-$upstream/" "${snapshot:-HEAD}" | tar -x -C "$out"
+    git archive --prefix="$name-$upstream/" "$snapshot" | tar -x -C "$out"
     adapt_source "$tree" "$dist" "$number"
     (cd "$out" && dpkg-source --build "$name-$upstream" >/dev/null)
     rm -rf "$tree"
