@@ -92,9 +92,10 @@ for release in "${releases[@]}"; do
     fi
 done
 
-# The upstream tarball: what is committed, with any changes to tracked files. git stash
-# create fails, saying nothing, on an index whose file times are stale (a copied checkout).
-# Taken once, as a commit, so that a commit made while the releases build changes none of them.
+# The upstream tarball: what is committed, with any changes to tracked files, taken once
+# as a commit, so that a commit made while the releases build changes none of them. git
+# stash create fails, saying nothing, on an index whose file times are stale (a copied
+# checkout).
 git update-index -q --refresh >/dev/null || true
 snapshot="$(git stash create)"
 snapshot="${snapshot:-$(git rev-parse HEAD)}"
