@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package for each named Debian release (by default this machine's), the
 # way Debian builds it, checks it, and prints the path of each release's .deb. Everything
-# else goes to stderr.
+# else goes to stderr. A release is built for this machine's architecture, or for another
+# one named after it: trixie:arm64, trixie:armhf (below).
 #
 # For each release, from a source package of this checkout:
 #   - sbuild builds it in a clean root of that release (made once with mmdebstrap and kept
@@ -13,6 +14,13 @@
 #     release, and the two builds must give the same bytes;
 #   - piuparts installs and purges it in a fresh minimal root of that release;
 #   - autopkgtest runs debian/tests on it in another fresh minimal root of that release.
+# For another architecture, as Debian's own CI cross-builds:
+#   - sbuild cross-builds it (--host, the nocheck profile) in the same root, with the same
+#     lintian and blhc checks;
+#   - the test suite is cross-built too and run on that architecture under emulation
+#     (qemu-user), as root, in a fresh root of the release that holds the other
+#     architecture's libraries beside its own, so no maintainer script runs emulated; the
+#     package is installed there and its installed-program test runs the same way.
 # Packages come from this machine's Debian mirror, as its apt sources name it, reached with
 # this machine's apt settings (proxies, Check-Valid-Until, ...).
 #
@@ -32,7 +40,13 @@ bash scripts/install-missing.sh sbuild mmdebstrap uidmap piuparts autopkgtest \
     dpkg-dev debian-archive-keyring git xz-utils blhc
 
 . /etc/os-release
-releases=("${@:-$VERSION_CODENAME}")
+legs=("${@:-$VERSION_CODENAME}")
+releases=()
+foreign=false
+for leg in "${legs[@]}"; do
+    [[ " ${releases[*]} " == *" ${leg%%:*} "* ]] || releases+=("${leg%%:*}")
+    [[ "$leg" != *:* ]] || foreign=true
+done
 mirror="$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
     "Codename: $VERSION_CODENAME" 'Label: Debian' | head -n 1)"
 if [[ -z "$mirror" ]]; then
@@ -52,6 +66,15 @@ if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
 fi
 
 arch="$(dpkg --print-architecture)"
+if $foreign; then
+    # Programs of other architectures run through qemu-user, registered with binfmt_misc.
+    bash scripts/install-missing.sh qemu-user-static binfmt-support
+    [[ -e /proc/sys/fs/binfmt_misc/register ]] ||
+        "${as_root[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    for emulator in qemu-aarch64 qemu-arm; do
+        [[ -e "/proc/sys/fs/binfmt_misc/$emulator" ]] || "${as_root[@]}" update-binfmts --enable "$emulator"
+    done
+fi
 work="$PWD/build/debian"
 mkdir -p "$work"
 rm -f "$work"/*.part.tar.gz
@@ -167,10 +190,18 @@ failed_installing_dependencies() {
     grep -qE '^Fail-Stage: (install-deps|explain-bd-uninstallable)' "$1"
 }
 
-# Builds and checks the package for one release; exits non-zero on the first failure, with
-# $release_broken when a release under development is the cause.
+# The folder of one leg's results: build/debian/RELEASE, or RELEASE-ARCH for another
+# architecture.
+leg_folder() {
+    if [[ "$1" == *:* ]]; then echo "$work/${1%%:*}-${1#*:}"; else echo "$work/$1"; fi
+}
+
+# Builds and checks the package for one leg, RELEASE or RELEASE:ARCH; exits non-zero on the
+# first failure, with $release_broken when a release under development is the cause.
 build_release() {
-    local release="$1"
+    local leg="$1"
+    local release="${leg%%:*}" host_arch="$arch"
+    [[ "$leg" != *:* ]] || host_arch="${leg#*:}"
     local suite number
     suite="$(release_field "$release" Suite)"
     number="$(release_field "$release" Version)"
@@ -182,8 +213,9 @@ build_release() {
     local dist="$release"
     [[ "$suite" == unstable ]] && dist=unstable
 
-    local variant
-    for variant in buildd minbase; do
+    local variant variants=(buildd)
+    [[ "$host_arch" != "$arch" ]] || variants+=(minbase)
+    for variant in "${variants[@]}"; do
         if ! make_root "$release" "$variant"; then
             echo "Could not make a $variant root of Debian $release ($suite)."
             exit "$environment_failure"
@@ -193,7 +225,7 @@ build_release() {
     build_root="$(root_path "$release" buildd)"
     fresh_root="$(root_path "$release" minbase)"
 
-    out="$work/$release"
+    out="$(leg_folder "$leg")"
     rm -rf "$out" && mkdir -p "$out"
     cp "$orig" "$out/"
     tree="$out/$name-$upstream"
@@ -203,14 +235,20 @@ build_release() {
     rm -rf "$tree"
     dsc="$(ls "$out"/*.dsc)"
 
-    log="$out/$(basename "$dsc" .dsc)_$arch.build"
-    echo "== building $(basename "$dsc" .dsc) for Debian $release (sbuild; log in $log)"
+    log="$out/$(basename "$dsc" .dsc)_$host_arch.build"
+    echo "== building $(basename "$dsc" .dsc) for Debian $release on $host_arch (sbuild; log in $log)"
     cat >"$out/sbuild.conf" <<'CONF'
 $lintian_require_success = 1;
 1;
 CONF
+    # A cross build runs no tests, and so needs none of their build dependencies. Debian
+    # 12's sbuild resolves them with apt-ftparchive, which later roots lack.
+    local cross=()
+    [[ "$host_arch" == "$arch" ]] || cross=(--host="$host_arch" --profiles=nocheck
+        --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
     status=0
-    SBUILD_CONFIG="$out/sbuild.conf" sbuild --chroot-mode=unshare --chroot="$build_root" \
+    DEB_BUILD_OPTIONS="${cross:+nocheck}" SBUILD_CONFIG="$out/sbuild.conf" \
+        sbuild --chroot-mode=unshare --chroot="$build_root" "${cross[@]}" \
         --dist="$dist" --arch-any --no-arch-all --no-source --build-dir="$out" \
         --no-run-piuparts --no-run-autopkgtest \
         --run-lintian --lintian-opts="-EIL +pedantic --fail-on error,warning" \
@@ -224,7 +262,7 @@ CONF
         echo "sbuild failed for Debian $release (exit status $status); whole log: $log"
         exit 1
     fi
-    grep -E '^[0-9]+% tests passed' "$log"
+    [[ -n "${cross[*]}" ]] || grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
 
@@ -237,6 +275,10 @@ CONF
     fi
     echo "all there"
 
+    if [[ "$host_arch" != "$arch" ]]; then
+        test_emulated "$release" "$host_arch" "$environment_failure"
+        return
+    fi
     check_reproducible "$release" "$number" "$environment_failure"
 
     changes="$(ls "$out"/*_"$arch".changes)"
@@ -266,6 +308,73 @@ CONF
     if ((status != 0)); then
         tail -n 60 "$results/log"
         echo "autopkgtest failed for Debian $release; whole log: $results/log"
+        exit 1
+    fi
+}
+
+# Cross-builds the test suite for `host_arch` with the release's cross compilers and runs
+# it on that architecture under emulation, as root, where its network tests can have
+# namespaces (and the tun device, bound in); then installs the package and runs its
+# installed-program test the same way. All in a fresh root of the release for this machine
+# that holds `host_arch`'s libraries beside its own, so that no maintainer script runs
+# emulated.
+test_emulated() {
+    local release="$1" host_arch="$2" environment_failure="$3"
+    local check="$out/emulated"
+    mkdir -p "$check"
+    local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.* "$out"/*.deb)
+    echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
+    mmdebstrap --mode=unshare --variant=buildd --architectures="$arch,$host_arch" \
+        --skip=output/mknod --quiet --aptopt="$apt_settings" \
+        --include="crossbuild-essential-$host_arch,file,xvfb,xauth,desktop-file-utils,appstream" \
+        --customize-hook="copy-in ${sources[*]} /srv" \
+        --customize-hook='mkdir -p "$1/dev/net" && touch "$1/dev/net/tun" && mount --bind /dev/net/tun "$1/dev/net/tun"' \
+        --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
+            cd /srv
+            mkdir result
+            dpkg-source -x $(basename "$dsc") source >/dev/null
+            # The tests build dependencies: apt cannot take those that are for all
+            # architectures as the other architecture asks them.
+            apt-get build-dep -y -q --no-install-recommends -a $host_arch -P nocheck ./source >result/install.log
+            apt-get install -y -q --no-install-recommends libgtest-dev:$host_arch python3-dbusmock \
+                dbus-daemon iproute2 qt6-translations-l10n >>result/install.log
+            cd source
+            dpkg-architecture -a $host_arch -c dh_auto_configure -B ../build -- \
+                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+            dpkg-architecture -a $host_arch -c dh_auto_build -B ../build >../result/build.log 2>&1 ||
+                { echo build >../result/failed; exit 0; }
+            file -b ../build/ui/tests/ui_tests | cut -d, -f1-2 >../result/test-binary
+            status=0
+            (cd ../build && ctest --output-on-failure -j 2) >../result/ctest.log 2>&1 || status=\$?
+            echo \$status >../result/suite-status
+            apt-get install -y -q --no-install-recommends ../${name}_*_$host_arch.deb >>../result/install.log
+            status=0
+            AUTOPKGTEST_TMP=\$(mktemp -d) sh debian/tests/installed >../result/installed.log 2>&1 || status=\$?
+            echo \$status >../result/installed-status'" \
+        --customize-hook='umount "$1/dev/net/tun"' \
+        --customize-hook="sync-out /srv/result $check" \
+        "$release" /dev/null "$mirror" >"$check/mmdebstrap.log" 2>&1 || true
+    # What the hook left says how it went; with nothing, its root was not made.
+    if [[ -f "$check/failed" ]]; then
+        tail -n 60 "$check/build.log"
+        echo "The test suite did not build for $host_arch on Debian $release; whole log: $check/build.log"
+        exit 1
+    fi
+    if [[ ! -f "$check/suite-status" || ! -f "$check/installed-status" ]]; then
+        tail -n 40 "$check/mmdebstrap.log"
+        echo "Could not set up a root of Debian $release for $host_arch; whole log: $check/mmdebstrap.log"
+        exit "$environment_failure"
+    fi
+    echo "test programs: $(cat "$check/test-binary")"
+    if (($(cat "$check/suite-status") != 0)); then
+        cat "$check/ctest.log"
+        echo "The test suite failed on $host_arch for Debian $release; whole log: $check/ctest.log"
+        exit 1
+    fi
+    sed -n '/tests passed/,/^Total Test time/p' "$check/ctest.log"
+    cat "$check/installed.log"
+    if (($(cat "$check/installed-status") != 0)); then
+        echo "The installed program failed its test on $host_arch for Debian $release"
         exit 1
     fi
 }
@@ -325,19 +434,19 @@ check_reproducible() {
 }
 
 # Releases are built side by side: much of the time goes to downloads and installs.
-if ((${#releases[@]} == 1)); then
-    build_release "${releases[0]}"
+if ((${#legs[@]} == 1)); then
+    build_release "${legs[0]}"
 else
     pids=()
-    for release in "${releases[@]}"; do
-        build_release "$release" >"$work/$release.log" 2>&1 &
+    for leg in "${legs[@]}"; do
+        build_release "$leg" >"$(leg_folder "$leg").log" 2>&1 &
         pids+=($!)
     done
     failed=0
-    for i in "${!releases[@]}"; do
+    for i in "${!legs[@]}"; do
         status=0
         wait "${pids[$i]}" || status=$?
-        cat "$work/${releases[$i]}.log"
+        cat "$(leg_folder "${legs[$i]}").log"
         if ((status == release_broken && failed != 1)); then
             failed=$release_broken
         elif ((status != 0)); then
@@ -347,6 +456,6 @@ else
     ((failed == 0)) || exit "$failed"
 fi
 
-for release in "${releases[@]}"; do
-    ls "$work/$release"/*.deb | grep -v -- '-dbgsym_' >&3
+for leg in "${legs[@]}"; do
+    ls "$(leg_folder "$leg")"/*.deb | grep -v -- '-dbgsym_' >&3
 done
