@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "loopback.h"
 #include "ui/main_window.h"
 #include "ui/results_list.h"
@@ -15,8 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -98,30 +97,31 @@ const QByteArray noSystemBus = "unix:path=/nonexistent/system_bus_socket";
 
 // A private bus, with a NetworkManager that knows `networks` (see network_manager_mock.py)
 // unless they are null; this process's system bus while it lives. Its address is empty
-// when it could not start.
+// when it could not start; missing() then tells whether that is for want of a program.
 class NetworkManagerMock {
 public:
-    explicit NetworkManagerMock(const QJsonValue& networks) {
-        auto json = networks.isArray()
-                        ? QJsonDocument(networks.toArray()).toJson(QJsonDocument::Compact)
-                        : QByteArray("null");
-        fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fixture.start(QStringLiteral(NETWORK_MANAGER_MOCK), {QString::fromUtf8(json)});
-        while (!fixture.canReadLine() && fixture.waitForReadyRead(30000)) {
-        }
-        address = fixture.readLine().trimmed();
+    explicit NetworkManagerMock(const QJsonValue& networks)
+        : fixture(QStringLiteral(NETWORK_MANAGER_MOCK),
+                  {QString::fromUtf8(
+                      networks.isArray()
+                          ? QJsonDocument(networks.toArray()).toJson(QJsonDocument::Compact)
+                          : QByteArray("null"))},
+                  {.input = true, .output = true}),
+          address(fixture.readLine(30000).trimmed()) {
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
     }
+    bool missing() { return fixture.waitForExit(10000) == 77; }
     ~NetworkManagerMock() {
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", noSystemBus);
-        fixture.closeWriteChannel();
-        if (!fixture.waitForFinished(10000))
-            fixture.kill();
+        fixture.closeInput();
+        fixture.waitForExit(10000);
     }
-    QByteArray address;
 
 private:
-    QProcess fixture;
+    ChildProcess fixture;
+
+public:
+    const QByteArray address;
 };
 
 // A system bus that takes connections and never says a word.
@@ -539,17 +539,11 @@ private slots:
     void startUpFailureSaysWhy() {
         QFETCH(QString, platform);
         QFETCH(QStringList, said);
-        QProcess program;
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(PROGRAM_PATH), {});
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core dump
-        QCOMPARE(program.exitCode(), 1);
-        auto errors = QString::fromLocal8Bit(program.readAllStandardError());
+        ChildProcess program(QStringLiteral(PROGRAM_PATH), {}, {.errors = true},
+                             {"DISPLAY", "WAYLAND_DISPLAY"}, {"QT_QPA_PLATFORM=" + platform});
+        // Exits with 1, not by an abort or a core dump.
+        QCOMPARE(program.waitForExit(10000), std::optional<int>(1));
+        auto errors = QString::fromLocal8Bit(program.errors());
         QVERIFY2(errors.startsWith(said.first()), qPrintable(errors));
         for (const auto& words : said)
             QVERIFY2(errors.contains(words), qPrintable(errors));
@@ -683,8 +677,9 @@ private slots:
             // named after the interface.
             QJsonObject{{"interface", "qfbridge0"}, {"address", "10.3.6.1"}, {"name", "qfbridge0"}},
         });
-        if (networkManager.address.isEmpty())
+        if (networkManager.address.isEmpty() && networkManager.missing())
             QSKIP("cannot start a bus with NetworkManager (dbus-daemon, python3-dbusmock)");
+        QVERIFY2(!networkManager.address.isEmpty(), "the stand-in NetworkManager did not start");
         auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
         ui::installTranslations(*qApp, uiLanguages);
         window = std::make_unique<ui::MainWindow>();
@@ -733,8 +728,9 @@ private slots:
         std::optional<SilentBus> silent;
         if (bus == Bus::WithoutNetworkManager) {
             withoutNetworkManager.emplace(QJsonValue());
-            if (withoutNetworkManager->address.isEmpty())
+            if (withoutNetworkManager->address.isEmpty() && withoutNetworkManager->missing())
                 QSKIP("cannot start a bus (dbus-daemon)");
+            QVERIFY2(!withoutNetworkManager->address.isEmpty(), "the private bus did not start");
         } else if (bus == Bus::Silent) {
             silent.emplace();
         }
@@ -762,16 +758,13 @@ private slots:
 
     void closingMidSweepEndsAtOnce() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
         QElapsedTimer clock;
         clock.start();
-        child.start(QCoreApplication::applicationFilePath(), {closeMidSweepFlag});
-        QVERIFY2(child.waitForFinished(10000), qPrintable(child.errorString()));
+        ChildProcess child(QCoreApplication::applicationFilePath(), {closeMidSweepFlag});
+        QVERIFY(child.started());
+        QCOMPARE(child.waitForExit(10000), std::optional<int>(0));
         // Every host is mute, so the sweep alone would last 4.8 s.
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
     }
 };
 

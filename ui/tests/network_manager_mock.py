@@ -12,17 +12,26 @@ tunnel has "address". A name may also be given as {"hex": "436166e9"}, bytes tha
 be UTF-8.
 
 Prints the bus's address once NetworkManager is ready, and ends both when its standard
-input closes. NetworkManager is python-dbusmock's template, with what real NetworkManager
+input closes. Exits with status 77, saying why, where dbus-daemon or python3-dbusmock is
+missing. NetworkManager is python-dbusmock's template, with what real NetworkManager
 adds: each device's and VPN's IPv4 configuration, and a VPN's devices.
 """
 
 import json
+import shutil
 import subprocess
 import sys
 import time
 import uuid
 
-import dbus
+CANNOT_RUN_HERE = 77
+
+try:
+    import dbus
+    import dbusmock  # noqa: F401 (run as a program below)
+except ImportError as missing:
+    print(f'{missing}: python3-dbusmock is not installed', file=sys.stderr)
+    sys.exit(CANNOT_RUN_HERE)
 
 NM = 'org.freedesktop.NetworkManager'
 DEVICE = NM + '.Device'
@@ -47,6 +56,9 @@ def name_of(given):
 
 def main():
     networks = json.loads(sys.argv[1])
+    if not shutil.which('dbus-daemon'):
+        print('dbus-daemon is not installed', file=sys.stderr)
+        sys.exit(CANNOT_RUN_HERE)
     daemon = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1'],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     address = daemon.stdout.readline().strip()
