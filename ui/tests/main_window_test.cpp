@@ -758,29 +758,37 @@ private slots:
 
     void closingMidSweepEndsAtOnce() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
-        QElapsedTimer clock;
-        clock.start();
         ChildProcess child(QCoreApplication::applicationFilePath(), {closeMidSweepFlag});
         QVERIFY(child.started());
-        QCOMPARE(child.waitForExit(10000), std::optional<int>(0));
-        // Every host is mute, so the sweep alone would last 4.8 s.
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        auto status = child.waitForExit(60000);
+        QVERIFY2(status != 3, "the program took 2 s or more to end once its window closed");
+        QCOMPARE(status, std::optional<int>(0));
     }
 };
 
 // The child of closingMidSweepEndsAtOnce: starts a sweep of mute hosts and closes the
-// window once fifty probes are connected, as a user would mid-sweep.
+// window once fifty probes are connected, as a user would mid-sweep; exits with 3 if the
+// program then takes 2 s or more to end (every host is mute, so the sweep alone would last
+// 4.8 s). It times itself, so that a slow start (under emulation, say) does not count.
 int closeMidSweep(int argc, char* argv[]) {
     QApplication app(argc, argv);
     loopback::Server muteHosts(Reply{{}, true}, "0.0.0.0", 80);
-    ui::MainWindow window;
-    window.show();
-    window.findChild<ui::SubnetEntry*>()->setText(QStringLiteral("127.0.0"));
-    window.onScanTapped();
-    if (!muteHosts.waitForVisits(50, 2s))
-        return 2;
-    QTimer::singleShot(0, &window, &QWidget::close);
-    return app.exec();
+    QElapsedTimer sinceClosed;
+    {
+        ui::MainWindow window;
+        window.show();
+        window.findChild<ui::SubnetEntry*>()->setText(QStringLiteral("127.0.0"));
+        window.onScanTapped();
+        if (!muteHosts.waitForVisits(50, 10s))
+            return 2;
+        QTimer::singleShot(0, &window, [&] {
+            sinceClosed.start();
+            window.close();
+        });
+        if (app.exec() != 0)
+            return 1;
+    } // the window, and with it the engine, are gone
+    return sinceClosed.elapsed() < 2000 ? 0 : 3;
 }
 
 int main(int argc, char* argv[]) {
