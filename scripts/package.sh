@@ -245,6 +245,7 @@ CONF
     # 12's sbuild resolves them with apt-ftparchive, which later roots lack.
     local cross=()
     [[ "$host_arch" == "$arch" ]] || cross=(--host="$host_arch" --profiles=nocheck
+        --chroot-setup-commands="apt-get update -q"
         --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
     status=0
     DEB_BUILD_OPTIONS="${cross:+nocheck}" SBUILD_CONFIG="$out/sbuild.conf" \
@@ -333,7 +334,7 @@ test_emulated() {
             cd /srv
             mkdir result
             dpkg-source -x $(basename "$dsc") source >/dev/null
-            # The tests build dependencies: apt cannot take those that are for all
+            # The tests' build dependencies: apt cannot take those that are for all
             # architectures as the other architecture asks them.
             apt-get build-dep -y -q --no-install-recommends -a $host_arch -P nocheck ./source >result/install.log
             apt-get install -y -q --no-install-recommends libgtest-dev:$host_arch python3-dbusmock \
