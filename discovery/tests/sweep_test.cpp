@@ -41,8 +41,9 @@ std::string host(int number) {
 }
 
 TEST_F(Sweep, ProbesHostsOneTo254OnceWithAtMostFiftyAtOnce) {
-    // Every host answers a plain page after a while, so the probes overlap in waves.
-    loopback::Server everyHost(Reply{{{150ms, "HTTP/1.0 200 OK\r\n\r\nhello\n"}}}, "0.0.0.0", 80);
+    // Every host answers a plain page after a while, so the probes overlap in waves: long
+    // enough for fifty connections to open under emulation too, well within the deadline.
+    loopback::Server everyHost(Reply{{{500ms, "HTTP/1.0 200 OK\r\n\r\nhello\n"}}}, "0.0.0.0", 80);
     auto outcome = sweep("127.0.0");
 
     ASSERT_TRUE(outcome.finished);
