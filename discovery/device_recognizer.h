@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ public:
 private:
     std::size_t bestRank = noMatch;
     std::string lowerCaseLine; // reused for every line: never more than one line long
-    static constexpr std::size_t noMatch = -1;
+    static constexpr std::size_t noMatch = std::numeric_limits<std::size_t>::max();
 };
 
 } // namespace discovery
