@@ -334,7 +334,7 @@ test_emulated() {
             cd /srv
             mkdir result
             dpkg-source -x $(basename "$dsc") source >/dev/null
-            # The tests' build dependencies: apt cannot take those that are for all
+            # The build dependencies of the tests: apt cannot take those that are for all
             # architectures as the other architecture asks them.
             apt-get build-dep -y -q --no-install-recommends -a $host_arch -P nocheck ./source >result/install.log
             apt-get install -y -q --no-install-recommends libgtest-dev:$host_arch python3-dbusmock \
