@@ -22,6 +22,15 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
+// What exec wants: a pointer to each text, then a null one. The texts must outlive it.
+std::vector<char*> nullTerminated(std::vector<QByteArray>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
@@ -30,10 +39,7 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     std::vector<QByteArray> texts{program.toLocal8Bit()};
     for (const auto& argument : arguments)
         texts.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (auto& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+    auto argv = nullTerminated(texts);
 
     std::vector<QByteArray> variables;
     for (auto** variable = environ; *variable; ++variable) {
@@ -46,10 +52,7 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     }
     for (const auto& variable : set)
         variables.push_back(variable.toLocal8Bit());
-    std::vector<char*> envp;
-    for (auto& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    auto envp = nullTerminated(variables);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
