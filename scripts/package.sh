@@ -131,16 +131,20 @@ root_path() {
 }
 
 # Makes a root of `release` for `variant` unless it exists; it is written under another
-# name and takes its own only once it is whole.
+# name and takes its own only once it is whole. Legs of one release share its roots: the
+# first to need one makes it while the others wait.
 make_root() {
     local release="$1" variant="$2"
     local root
     root="$(root_path "$release" "$variant")"
-    [[ -f "$root" ]] && return
-    echo "== making a $variant root of Debian $release (once)"
-    mmdebstrap --mode=unshare --variant="$variant" --skip=output/mknod --quiet \
-        --aptopt="$apt_settings" "$release" "${root%.tar.gz}.part.tar.gz" "$mirror" || return
-    mv "${root%.tar.gz}.part.tar.gz" "$root"
+    (
+        flock 9
+        [[ -f "$root" ]] && exit
+        echo "== making a $variant root of Debian $release (once)"
+        mmdebstrap --mode=unshare --variant="$variant" --skip=output/mknod --quiet \
+            --aptopt="$apt_settings" "$release" "${root%.tar.gz}.part.tar.gz" "$mirror" || exit
+        mv "${root%.tar.gz}.part.tar.gz" "$root"
+    ) 9>"${root%.tar.gz}.lock"
 }
 
 # The debian/ folder describes the package for Debian unstable. A stable release gets a
