@@ -350,7 +350,7 @@ test_emulated() {
                 { echo build >../result/failed; exit 0; }
             file -b ../build/ui/tests/ui_tests | cut -d, -f1-2 >../result/test-binary
             status=0
-            (cd ../build && ctest --output-on-failure -j 2) >../result/ctest.log 2>&1 || status=\$?
+            (cd ../build && ctest --verbose -j 2) >../result/ctest.log 2>&1 || status=\$?
             echo \$status >../result/suite-status
             apt-get install -y -q --no-install-recommends ../${name}_*_$host_arch.deb >>../result/install.log
             status=0
@@ -377,6 +377,10 @@ test_emulated() {
         exit 1
     fi
     sed -n '/tests passed/,/^Total Test time/p' "$check/ctest.log"
+    # What skipped, and why, from the tests' own words (ctest runs two at once, so its
+    # verbose log numbers each line by test).
+    awk '/: Skipped$/ { getline reason; sub(/^[0-9]+: /, "", reason); print "skipped: " reason }
+        /SKIP   : / { sub(/^[0-9]+: SKIP   : /, "skipped: "); print }' "$check/ctest.log"
     cat "$check/installed.log"
     if (($(cat "$check/installed-status") != 0)); then
         echo "The installed program failed its test on $host_arch for Debian $release"

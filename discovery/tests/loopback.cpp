@@ -71,8 +71,9 @@ std::optional<std::string> enterPrivateNetwork() {
 std::optional<std::string> mountOwnSysfs() {
     if (::unshare(CLONE_NEWNS) != 0)
         return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
-    // Private first, so that the new /sys stays in this process's mount namespace.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    // Private first, so that the new /sys stays in this process's mount namespace. /sys,
+    // not /: in a chroot, / is no mount point and cannot be made private.
+    if (::mount(nullptr, "/sys", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
         return std::string("cannot mount a sysfs of this network namespace: ") +
                std::strerror(errno);
