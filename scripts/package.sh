@@ -13,7 +13,9 @@
 #     locale, time zone, build path, number of CPUs, kernel, ...) in another root of that
 #     release, and the two builds must give the same bytes;
 #   - piuparts installs and purges it in a fresh minimal root of that release;
-#   - autopkgtest runs debian/tests on it in another fresh minimal root of that release.
+#   - autopkgtest runs debian/tests on it in another fresh minimal root of that release
+#     (its test `suite` only where the run builds the release for no other architecture:
+#     there the whole suite runs as root already, below).
 # For another architecture, as Debian's own CI cross-builds:
 #   - sbuild cross-builds it (--host, the nocheck profile) in the same root, with the same
 #     lintian and blhc checks;
@@ -100,6 +102,9 @@ while read -r key value; do
     apt_options+=(-o "$key=${value//\"/}")
 done <"$apt_settings"
 
+# How every root is made: in a user namespace, with this machine's apt settings.
+root_options=(--mode=unshare --skip=output/mknod --quiet --aptopt="$apt_settings")
+
 # Each release's Release file from the mirror: it says whether the mirror can be reached,
 # which suite the release is (oldstable, stable, testing, unstable) and its version number.
 release_field() {
@@ -141,8 +146,8 @@ make_root() {
         flock 9
         [[ -f "$root" ]] && exit
         echo "== making a $variant root of Debian $release (once)"
-        mmdebstrap --mode=unshare --variant="$variant" --skip=output/mknod --quiet \
-            --aptopt="$apt_settings" "$release" "${root%.tar.gz}.part.tar.gz" "$mirror" || exit
+        mmdebstrap "${root_options[@]}" --variant="$variant" \
+            "$release" "${root%.tar.gz}.part.tar.gz" "$mirror" || exit
         mv "${root%.tar.gz}.part.tar.gz" "$root"
     ) 9>"${root%.tar.gz}.lock"
 }
@@ -301,9 +306,19 @@ CONF
         exit 1
     fi
 
-    echo "== autopkgtest on a fresh minimal Debian $release"
+    # The whole suite, run as root, once for each release: when this run also builds the
+    # release for another architecture, it runs there (every test the same), and is not
+    # built a third time here.
+    local tests=()
+    if [[ " ${legs[*]} " == *" $release:"* ]]; then
+        tests=(--test-name=installed)
+        echo "== autopkgtest on a fresh minimal Debian $release (its test suite runs on" \
+            "$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,), under emulation)"
+    else
+        echo "== autopkgtest on a fresh minimal Debian $release"
+    fi
     results="$out/autopkgtest"
-    autopkgtest --apt-upgrade --output-dir="$results" "$dsc" "$out"/*.deb \
+    autopkgtest --apt-upgrade "${tests[@]}" --output-dir="$results" "$dsc" "$out"/*.deb \
         -- unshare --release "$release" --tarball "$fresh_root" >/dev/null 2>&1 || status=$?
     for said in "$results"/*-stdout; do
         echo "-- $(basename "$said" -stdout):"
@@ -329,8 +344,7 @@ test_emulated() {
     mkdir -p "$check"
     local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.* "$out"/*.deb)
     echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
-    mmdebstrap --mode=unshare --variant=buildd --architectures="$arch,$host_arch" \
-        --skip=output/mknod --quiet --aptopt="$apt_settings" \
+    mmdebstrap "${root_options[@]}" --variant=buildd --architectures="$arch,$host_arch" \
         --include="crossbuild-essential-$host_arch,file,xvfb,xauth,desktop-file-utils,appstream" \
         --customize-hook="copy-in ${sources[*]} /srv" \
         --customize-hook='mkdir -p "$1/dev/net" && touch "$1/dev/net/tun" && mount --bind /dev/net/tun "$1/dev/net/tun"' \
@@ -405,8 +419,7 @@ check_reproducible() {
         variations+=",user_group.available+=builder:builder,domain_host.use_sudo=1"
     fi
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
-    mmdebstrap --mode=unshare --variant=buildd --skip=output/mknod --quiet \
-        --aptopt="$apt_settings" --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
+    mmdebstrap "${root_options[@]}" --variant=buildd --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
         --customize-hook="copy-in ${sources[*]} /srv" \
         --customize-hook="copy-in $check/control /srv" \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
@@ -448,7 +461,10 @@ if ((${#legs[@]} == 1)); then
 else
     pids=()
     for leg in "${legs[@]}"; do
-        build_release "$leg" >"$(leg_folder "$leg").log" 2>&1 &
+        (
+            build_release "$leg"
+            echo "== $leg passed, $((SECONDS / 60)) min $((SECONDS % 60)) s after the start"
+        ) >"$(leg_folder "$leg").log" 2>&1 &
         pids+=($!)
     done
     failed=0
