@@ -306,9 +306,8 @@ CONF
         exit 1
     fi
 
-    # The whole suite, run as root, once for each release: when this run also builds the
-    # release for another architecture, it runs there (every test the same), and is not
-    # built a third time here.
+    # The whole suite runs as root once for each release: when this run also builds the
+    # release for another architecture, it runs there, and is not built a third time here.
     local tests=()
     if [[ " ${legs[*]} " == *" $release:"* ]]; then
         tests=(--test-name=installed)
@@ -419,7 +418,8 @@ check_reproducible() {
         variations+=",user_group.available+=builder:builder,domain_host.use_sudo=1"
     fi
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
-    mmdebstrap "${root_options[@]}" --variant=buildd --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
+    mmdebstrap "${root_options[@]}" --variant=buildd \
+        --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
         --customize-hook="copy-in ${sources[*]} /srv" \
         --customize-hook="copy-in $check/control /srv" \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
