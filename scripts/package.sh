@@ -308,11 +308,12 @@ CONF
 
     # The whole suite runs as root once for each release: when this run also builds the
     # release for another architecture, it runs there, and is not built a third time here.
-    local tests=()
-    if [[ " ${legs[*]} " == *" $release:"* ]]; then
+    local tests=() other_archs
+    other_archs="$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,)"
+    if [[ -n "$other_archs" ]]; then
         tests=(--test-name=installed)
         echo "== autopkgtest on a fresh minimal Debian $release (its test suite runs on" \
-            "$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,), under emulation)"
+            "$other_archs, under emulation)"
     else
         echo "== autopkgtest on a fresh minimal Debian $release"
     fi
