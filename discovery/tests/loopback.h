@@ -20,22 +20,32 @@
 namespace loopback {
 
 using Clock = std::chrono::steady_clock;
+#ifdef _WIN32
+using NativeSocket = std::uintptr_t; // SOCKET
+#else
+using NativeSocket = int;
+#endif
 using namespace std::chrono_literals;
 
 /// Moves this process into a new network namespace of its own with only `lo`, up.
-/// Returns why that is impossible here, or nothing on success.
+/// Returns why that is impossible here, or nothing on success. A Windows program cannot
+/// make one: there it only checks that it runs in one, as scripts/windows.sh starts its
+/// tests under Wine.
 std::optional<std::string> enterPrivateNetwork();
 
+#ifndef _WIN32
 /// Gives this process a mount namespace of its own whose /sys shows the interfaces of its
 /// network namespace (sysfs shows those of the namespace that mounted it). Call it after
 /// enterPrivateNetwork, while the process has one thread. Returns why that is impossible
 /// here, or nothing on success.
 std::optional<std::string> mountOwnSysfs();
+#endif
 
 /// The descriptors of the kinds that network code opens (sockets, and epoll, event and
 /// timer descriptors) that this process holds, as /proc names them, sorted. Files and
 /// pipes are left out: the sanitizers' runtime opens them for a moment on any thread
-/// (UBSan writes a vtable into a pipe to learn whether it is readable).
+/// (UBSan writes a vtable into a pipe to learn whether it is readable). On Windows, the
+/// sockets' handles.
 std::vector<std::string> openDescriptors();
 
 struct ReplyStep {
@@ -87,7 +97,7 @@ private:
     std::uint16_t boundPort;
     mutable std::mutex mutex;
     std::vector<Visit> seen;
-    std::map<std::size_t, int> open; // visit -> its socket, while counted as open
+    std::map<std::size_t, NativeSocket> open; // visit -> its socket, while counted as open
     int openMost = 0;
     std::thread thread;
 };
@@ -101,8 +111,8 @@ public:
     std::uint16_t port() const { return boundPort; }
 
 private:
-    int listener = -1;
-    int filler = -1;
+    NativeSocket listener;
+    NativeSocket filler;
     std::uint16_t boundPort = 0;
 };
 

@@ -78,6 +78,9 @@ TEST(GetDefaultSubnet, FallsBackWithoutRoute) {
 }
 
 TEST(GetDefaultSubnet, ProposesPrefixOfDefaultRoute) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows program cannot run ip to make a network with a default route";
+#endif
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
     // Both ends of the pair stay in this private namespace: nothing can leave it, and
