@@ -1,0 +1,53 @@
+#pragma once
+
+#include "discovery/engine.h"
+#include "windows/results_list.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace windows {
+
+/// The children of the window, by their control identifiers.
+enum ControlId : int { promptId = 10, entryId, networksId, scanId, resultsId };
+
+/// The program's one window: the subnet entry and "Scan Subnet" above the results list.
+class MainWindow {
+public:
+    /// Creates the window, hidden, 500 by 450 at the scale of its monitor.
+    explicit MainWindow(UrlOpener openUrl = openInBrowser);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND handle() const { return window; }
+
+    /// The action of "Scan Subnet" and of Enter in the entry.
+    void onScanTapped();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void drawNetworksButton(const DRAWITEMSTRUCT& item);
+    void createChildren();
+    void applyScale();
+    void layOut();
+    int scaled(int pixels) const;
+
+    HWND window = nullptr;
+    UrlOpener openUrl;
+    HWND prompt = nullptr;
+    HWND subnetEntry = nullptr;
+    HWND networksBtn = nullptr;
+    HWND scanBtn = nullptr;
+    std::unique_ptr<ResultsList> results;
+    HFONT font = nullptr;
+    HWND lastFocus = nullptr;
+    int lineHeight = 0;
+    // Must be last: destroyed first, its destructor stops and joins the engine thread
+    // before anything the results pump refers to is gone.
+    discovery::Engine engine;
+};
+
+} // namespace windows

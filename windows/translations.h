@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace windows {
+
+/// One translated text, in UTF-8, under the context and source text of the window's Qt
+/// catalogues, so that both windows share one translation.
+struct Translation {
+    const char* context;
+    const char* source;
+    const char* text;
+};
+
+struct Catalogue {
+    const char* language; // as the catalogue's file is named: "de", "pt_BR"
+    std::span<const Translation> translations;
+};
+
+/// Made at build time from ui/translations/*.ts.
+extern const Catalogue builtInCatalogues[];
+extern const std::size_t builtInCatalogueCount;
+
+/// The user's preferred languages for Windows' own texts, first first ("de-DE", "en-US").
+std::vector<std::wstring> userLanguages();
+
+/// Speaks the first of `preferred` that has a catalogue, trying each with its region, then
+/// without ("de-AT" finds "de"); English when English comes first or none has one. Gives
+/// the catalogue's language, or "en".
+std::string useLanguage(const std::vector<std::wstring>& preferred);
+
+/// `source`, a text of the window's catalogues under `context`, in the language in use.
+std::wstring translate(const char* context, const char* source);
+
+/// `pattern` with %1, %2... replaced by `values`, in one pass: a value that holds "%2" is
+/// left as it is.
+std::wstring arg(std::wstring_view pattern, std::initializer_list<std::wstring_view> values);
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view text);
+
+} // namespace windows
