@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -30,7 +31,12 @@ TEST(Engine, StoppingMidSweepEndsAtOnceAndClosesEverySocket) {
 
     EXPECT_TRUE(muteHosts.waitUntilAllClosed(2s)) << "a probe's socket outlived the engine";
     EXPECT_EQ(loopback::openDescriptors(), before);
-    EXPECT_EQ(muteHosts.visits().size(), 50u);
+    // Fifty at first; more only if the first ones' deadlines passed before the stop, as on a
+    // slow start under Wine or emulation. None after it.
+    auto seenAtStop = muteHosts.visits().size();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(muteHosts.visits().size(), seenAtStop) << "a probe started after the engine stopped";
+    EXPECT_LE(muteHosts.mostOpenAtOnce(), 50);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the Windows program, build/windows/windows/quendra-finder.exe, with MinGW-w64 and
+# runs its tests, the engine's and the window's, under Wine: installs what is missing,
+# makes a Wine prefix of its own in build/windows, and runs ctest in a private network
+# namespace with only loopback, where the sweeps' hosts listen, and a virtual display.
+# `scripts/windows.sh run` starts the program there instead, with the display :99 that
+# the caller provides (DISPLAY), for a look at it.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/install-missing.sh \
+    cmake make python3 libasio-dev googletest g++-mingw-w64-x86-64-posix \
+    binutils-mingw-w64-x86-64 wine wine64 xvfb xauth iproute2
+cmake --preset windows -S . >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+
+export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+# Wine's .NET and browser engines are downloaded on first use; nothing here needs them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+if ((EUID == 0)); then isolate=(unshare -n); else isolate=(unshare -rn); fi
+# Inside the namespace: loopback up, a display of its own, and wineserver started there too,
+# since it makes the program's sockets.
+"${isolate[@]}" bash -s -- "$@" <<'INSIDE'
+set -euo pipefail
+ip link set lo up
+if [[ "${1:-}" == run ]]; then
+    exec wine build/windows/windows/quendra-finder.exe
+fi
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb"' EXIT
+export DISPLAY="$display"
+[[ -e "$WINEPREFIX/system.reg" ]] || wineboot --init >/dev/null 2>&1
+status=0
+ctest --preset windows || status=$?
+# ctest tells only whether each test program passed; name the tests that skipped, and why.
+grep -h -A1 '^\[  SKIPPED \] [A-Za-z]' build/windows/Testing/Temporary/LastTest.log | grep -v '^--' || true
+exit "$status"
+INSIDE
