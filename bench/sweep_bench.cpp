@@ -147,7 +147,7 @@ int report() {
 }
 
 int usage() {
-    std::fputs("usage: sweep_bench (lab|rules|sweep) SCENARIO | report < ROWS | scenarios\n",
+    std::fputs("usage: sweep_bench (lab|rules|sweep|ideal) SCENARIO | report < ROWS | scenarios\n",
                stderr);
     return 2;
 }
@@ -174,5 +174,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == "sweep")
         return measureSweep();
+    if (command == "ideal") {
+        std::printf("%lld\n", static_cast<long long>(lab::idealSweepTime(*scenario).count()));
+        return 0;
+    }
     return usage();
 }

@@ -1,0 +1,112 @@
+// Measures the Windows program under Wine: one sweep of a lab scenario through the engine,
+// or the window's start. See bench/windows.sh for how the pieces fit together.
+#include "discovery/engine.h"
+#include "discovery/sweep.h"
+#include "windows/main_window.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+
+#include <windows.h>
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <future>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double milliseconds(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e4;
+}
+
+double cpuMilliseconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return milliseconds(kernel) + milliseconds(user);
+}
+
+PROCESS_MEMORY_COUNTERS memory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+}
+
+int threads() {
+    int count = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Prints: wall ms, CPU ms, peak working set over idle KiB, most threads, devices found.
+// (Wine counts no handles and no private bytes.)
+int measureSweep() {
+    discovery::Engine engine;
+    std::promise<std::pair<Clock::time_point, std::size_t>> ended;
+    auto reader = [&]() -> asio::awaitable<void> {
+        std::size_t devices = 0;
+        for (;;) {
+            auto [error, result] = co_await engine.resultsChan().async_receive(discovery::noThrow);
+            if (error || result.IP.empty())
+                break;
+            ++devices;
+        }
+        ended.set_value({Clock::now(), devices});
+    };
+    asio::co_spawn(engine.executor(), reader(), asio::detached);
+    auto idle = memory().WorkingSetSize;
+    double cpuBefore = cpuMilliseconds();
+    auto start = Clock::now();
+    asio::co_spawn(engine.executor(), discovery::scanNetwork("127.0.0", engine.resultsChan()),
+                   asio::detached);
+    auto result = ended.get_future();
+    int mostThreads = 0;
+    do
+        mostThreads = std::max(mostThreads, threads());
+    while (result.wait_for(100ms) != std::future_status::ready);
+    auto [end, devices] = result.get();
+    std::printf("%.1f\t%.1f\t%lld\t%d\t%zu\n",
+                std::chrono::duration<double, std::milli>(end - start).count(),
+                cpuMilliseconds() - cpuBefore,
+                static_cast<long long>(memory().PeakWorkingSetSize - idle) / 1024, mostThreads,
+                devices);
+    return 0;
+}
+
+// Prints: ms from the process's creation to the window's first paint, ms from main() to
+// it, and the working set then, in KiB.
+int measureStart() {
+    auto entered = Clock::now();
+    windows::MainWindow window([](const std::wstring&) {});
+    ShowWindow(window.handle(), SW_SHOW);
+    UpdateWindow(window.handle()); // paints now, before any other message
+    FILETIME created, exited, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimeAsFileTime(&now);
+    std::printf("%.1f\t%.1f\t%zu\n", milliseconds(now) - milliseconds(created),
+                std::chrono::duration<double, std::milli>(Clock::now() - entered).count(),
+                memory().WorkingSetSize / 1024);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "sweep")
+        return measureSweep();
+    if (command == "start")
+        return measureStart();
+    std::fputs("usage: windows_bench sweep|start\n", stderr);
+    return 2;
+}
