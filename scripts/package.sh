@@ -6,7 +6,8 @@
 #
 # For each release, from a source package of this checkout:
 #   - sbuild builds it in a clean root of that release (made once with mmdebstrap and kept
-#     in build/debian), in a user namespace, running the test suite; then that release's
+#     in build/debian), in a user namespace, running the test suite (unless SUITE_RUNS_HERE
+#     is 1 and the release is this machine's: then the suite runs beside it); then that release's
 #     lintian must report no error or warning, and blhc must find every hardening flag in
 #     the build log;
 #   - reprotest builds the same source again under other conditions (time, user, umask,
@@ -252,13 +253,20 @@ $lintian_require_success = 1;
 CONF
     # A cross build runs no tests, and so needs none of their build dependencies. Debian
     # 12's sbuild resolves them with apt-ftparchive, which later roots lack.
-    local cross=()
-    [[ "$host_arch" == "$arch" ]] || cross=(--host="$host_arch" --profiles=nocheck
+    local cross=() nocheck=()
+    [[ "$host_arch" == "$arch" ]] || cross=(--host="$host_arch"
         --chroot-setup-commands="apt-get update -q"
         --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
+    # Nor does the build for this very machine when the whole suite runs here beside it
+    # (SUITE_RUNS_HERE=1, as CI sets it): it would only run the same tests a second time.
+    if [[ -n "${cross[*]}" ||
+        ("${SUITE_RUNS_HERE:-}" == 1 && "$release" == "$VERSION_CODENAME") ]]; then
+        nocheck=(--profiles=nocheck)
+        [[ -n "${cross[*]}" ]] || echo "== the test suite runs on this machine beside the build; built without it"
+    fi
     status=0
-    DEB_BUILD_OPTIONS="${cross:+nocheck}" SBUILD_CONFIG="$out/sbuild.conf" \
-        sbuild --chroot-mode=unshare --chroot="$build_root" "${cross[@]}" \
+    DEB_BUILD_OPTIONS="${nocheck:+nocheck}" SBUILD_CONFIG="$out/sbuild.conf" \
+        sbuild --chroot-mode=unshare --chroot="$build_root" "${cross[@]}" "${nocheck[@]}" \
         --dist="$dist" --arch-any --no-arch-all --no-source --build-dir="$out" \
         --no-run-piuparts --no-run-autopkgtest \
         --run-lintian --lintian-opts="-EIL +pedantic --fail-on error,warning" \
@@ -272,7 +280,7 @@ CONF
         echo "sbuild failed for Debian $release (exit status $status); whole log: $log"
         exit 1
     fi
-    [[ -n "${cross[*]}" ]] || grep -E '^[0-9]+% tests passed' "$log"
+    [[ -n "${nocheck[*]}" ]] || grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
 

@@ -3,7 +3,9 @@
 # `scripts/screenshot.sh LANGUAGE` (such as de) makes docs/screenshot-LANGUAGE.png, the same
 # in that language. `scripts/screenshot.sh networks` makes docs/network-list.png: the list
 # of networks open, on a computer with a VPN, a bridge of its own, Docker and a virtual
-# machine network, named by a NetworkManager on a private bus.
+# machine network, named by a NetworkManager on a private bus. `scripts/screenshot.sh
+# windows` makes docs/screenshot-windows.png: the Windows program after the same sweep,
+# under Wine in a desktop window of its own, from scripts/windows.sh's build.
 # Everything happens in a private network namespace whose loopback carries the devices'
 # addresses, so no packet reaches a real network. Needs the release build (scripts/run.sh
 # builds it), python3, Xvfb, xdotool and ImageMagick; for the list of networks also
@@ -17,6 +19,13 @@ if [[ "${1:-}" != --inside ]]; then
 fi
 language="${2:-}"
 picture="docs/screenshot${language:+-$language}.png"
+program=(build/release/quendra-finder)
+if [[ "$language" == windows ]]; then
+    language=
+    export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+    # Wine draws the window's frame itself, as Windows would, on a desktop of its own.
+    program=(wine explorer /desktop=Quendra,560x520 build/windows/windows/quendra-finder.exe)
+fi
 
 ip link set lo up
 if [[ -n "$(ip route show default)" ]]; then
@@ -89,12 +98,17 @@ Xvfb :97 -screen 0 640x520x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=:97
 sleep 1
-LANGUAGE="$language" build/release/quendra-finder >/dev/null 2>&1 &
+LANGUAGE="$language" "${program[@]}" >/dev/null 2>&1 &
 pids+=($!)
 window="$(xdotool search --sync --name '^Quendra Finder$' | head -1)"
 sleep 1
 # The entry proposes 192.168.1 here (no default route); Enter starts the sweep.
 xdotool windowfocus --sync "$window" key Return
 sleep 4
-import -window "$window" "$picture"
+if [[ "${program[0]}" == wine ]]; then
+    import -window root -crop 508x478+0+0 +repage "$picture"
+    wineserver -k
+else
+    import -window "$window" "$picture"
+fi
 echo "wrote $picture"

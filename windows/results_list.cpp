@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <memory>
 
@@ -24,6 +26,21 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(list, listProc, subclassId);
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+// The colour of links as Windows draws them: the theme's, or in high contrast the user's.
+COLORREF linkColour(HWND list) {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON))
+        return GetSysColor(COLOR_HOTLIGHT);
+    COLORREF colour = RGB(0, 102, 204); // Windows' own link blue, without a theme
+    if (HTHEME theme = OpenThemeData(list, L"TEXTSTYLE")) {
+        GetThemeColor(theme, TEXT_HYPERLINKTEXT, TS_HYPERLINK_NORMAL, TMT_TEXTCOLOR, &colour);
+        CloseThemeData(theme);
+    }
+    return colour;
 }
 
 } // namespace
@@ -128,7 +145,7 @@ std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
         if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
             return CDRF_NOTIFYITEMDRAW;
         if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.lItemlParam > 0) {
-            draw.clrText = GetSysColor(COLOR_HOTLIGHT);
+            draw.clrText = linkColour(list);
             SelectObject(draw.nmcd.hdc, linkFont);
             return CDRF_NEWFONT;
         }
