@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Windows program, build/windows/windows/quendra-finder.exe, with MinGW-w64 and
-# runs its tests, the engine's and the window's, under Wine: installs what is missing,
-# makes a Wine prefix of its own in build/windows, and runs ctest in a private network
-# namespace with only loopback, where the sweeps' hosts listen, and a virtual display.
-# `scripts/windows.sh run` starts the program there instead, with the display :99 that
-# the caller provides (DISPLAY), for a look at it.
+# Builds the Windows program with MinGW-w64, and its installer and portable .zip with wixl
+# (build/windows/windows/quendra-finder.exe, build/windows/quendra-finder-VERSION-x64.msi
+# and .zip), and runs its tests under Wine: the engine's, the window's and the
+# installer's. Installs what is missing, makes a Wine prefix of its own in build/windows,
+# and runs ctest in a private network namespace with only loopback, where the sweeps'
+# hosts listen, and a virtual display. Then builds the three again, apart, in
+# build/windows-again, and fails unless each is the same to the byte.
+# `scripts/windows.sh run` starts the program in such a namespace instead, on the
+# caller's DISPLAY, for a look at it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-missing.sh \
     cmake make python3 libasio-dev googletest g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 wine wine64 xvfb xauth iproute2
+    binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool iproute2 librsvg2-bin \
+    wixl msitools python3-olefile
 cmake --preset windows -S . >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
@@ -37,3 +41,18 @@ ctest --preset windows || status=$?
 grep -h -A1 '^\[  SKIPPED \] [A-Za-z]' build/windows/Testing/Temporary/LastTest.log | grep -v '^--' || true
 exit "$status"
 INSIDE
+[[ "${1:-}" != run ]] || exit 0
+
+echo "== the .exe, the .msi and the .zip, built again apart, must be the same to the byte"
+again=build/windows-again
+rm -rf "$again"
+cmake --preset windows -B "$again" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$again" --target packages -j "$(nproc)" >/dev/null
+version="$(sed -n '1s/^[^(]*(\([0-9.]*\)-.*/\1/p' debian/changelog)"
+for file in windows/quendra-finder.exe "quendra-finder-$version-x64.msi" "quendra-finder-$version-x64.zip"; do
+    if ! cmp "build/windows/$file" "$again/$file"; then
+        echo "build/windows/$file and $again/$file differ"
+        exit 1
+    fi
+    (cd build/windows && sha256sum "$file")
+done
