@@ -35,6 +35,7 @@ struct LocalSubnet {
     std::string Prefix;    // the first three octets, as getDefaultSubnet makes them
     std::string Interface; // such as wlp2s0; on Windows the adapter's name, "Wi-Fi"
     LinkKind Kind;
+    std::string AdapterId; // Windows only: the adapter's GUID, "{...}", as Windows knows it
 };
 
 /// The networks of this computer's interfaces that are up, less loopback and link-local

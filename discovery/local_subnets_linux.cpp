@@ -61,7 +61,7 @@ std::vector<LocalSubnet> localSubnets() {
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &address, text, sizeof text);
         subnets.push_back({subnetOfAddress(text), entry->ifa_name,
-                           linkKind(readFacts(entry->ifa_name, entry->ifa_flags))});
+                           linkKind(readFacts(entry->ifa_name, entry->ifa_flags)), {}});
     }
     return inOfferOrder(std::move(subnets));
 }

@@ -95,7 +95,7 @@ std::vector<LocalSubnet> localSubnets() {
             char text[INET_ADDRSTRLEN] = {};
             inet_ntop(AF_INET, &ipv4, text, sizeof text);
             subnets.push_back({subnetOfAddress(text), utf8(adapter->FriendlyName),
-                               linkKind(readFacts(*adapter))});
+                               linkKind(readFacts(*adapter)), adapter->AdapterName});
         }
     }
     return inOfferOrder(std::move(subnets));

@@ -59,7 +59,8 @@ void addToolTip(HWND parent, HWND tool, const std::wstring& text) {
 
 } // namespace
 
-MainWindow::MainWindow(UrlOpener openUrl) : openUrl(std::move(openUrl)) {
+MainWindow::MainWindow(UrlOpener openUrl, NetworkNameSource networkNames)
+    : openUrl(std::move(openUrl)), nameReader(std::move(networkNames)) {
     registerWindowClass(windowProc);
     CreateWindowExW(windowExStyle, windowClass, L"Quendra Finder", windowStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, createMenuBar(),
@@ -94,6 +95,8 @@ void MainWindow::createChildren() {
     scanBtn = createChild(window, WC_BUTTONW, translate("ui::MainWindow", "Scan Subnet"),
                           WS_TABSTOP | BS_PUSHBUTTON, scanId);
     results = std::make_unique<ResultsList>(window, resultsId, openUrl);
+    // Read now, in the background, so that the names are there when the list first opens.
+    nameReader.refresh(window);
     asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), window), asio::detached);
     applyScale();
 }
@@ -156,6 +159,12 @@ void MainWindow::onScanTapped() {
         GetWindowTextW(subnetEntry, text.data(), static_cast<int>(text.size()))));
     asio::co_spawn(engine.executor(), discovery::scanNetwork(narrow(text), engine.resultsChan()),
                    asio::detached);
+}
+
+void MainWindow::showNetworks() {
+    // With the names known now; those that changed come in for the next opening.
+    nameReader.refresh(window);
+    showNetworkMenu(subnetEntry, networkNames);
 }
 
 void MainWindow::drawNetworksButton(const DRAWITEMSTRUCT& item) {
@@ -234,7 +243,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case networksId:
             SetFocus(subnetEntry);
-            showNetworkMenu(subnetEntry);
+            showNetworks();
             return 0;
         case entryId:
             if (HIWORD(wParam) == EN_CHANGE)
@@ -252,7 +261,10 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         onScanTapped();
         return 0;
     case networksRequested:
-        showNetworkMenu(subnetEntry);
+        showNetworks();
+        return 0;
+    case namesArrived:
+        networkNames = std::move(*std::unique_ptr<NetworkNames>(reinterpret_cast<NetworkNames*>(lParam)));
         return 0;
     case resultArrived: {
         std::unique_ptr<discovery::ScanResult> res(reinterpret_cast<discovery::ScanResult*>(lParam));

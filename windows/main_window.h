@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/engine.h"
+#include "windows/network_names.h"
 #include "windows/results_list.h"
 
 #include <windows.h>
@@ -15,8 +16,10 @@ enum ControlId : int { promptId = 10, entryId, networksId, scanId, resultsId };
 /// The program's one window: the subnet entry and "Scan Subnet" above the results list.
 class MainWindow {
 public:
-    /// Creates the window, hidden, 500 by 450 at the scale of its monitor.
-    explicit MainWindow(UrlOpener openUrl = openInBrowser);
+    /// Creates the window, hidden, 500 by 450 at the scale of its monitor. Its list of
+    /// networks names them as `networkNames` says, read in the background.
+    explicit MainWindow(UrlOpener openUrl = openInBrowser,
+                        NetworkNameSource networkNames = systemNetworkNames);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -30,6 +33,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void drawNetworksButton(const DRAWITEMSTRUCT& item);
+    void showNetworks();
     void createChildren();
     void applyScale();
     void layOut();
@@ -42,6 +46,8 @@ private:
     HWND networksBtn = nullptr;
     HWND scanBtn = nullptr;
     std::unique_ptr<ResultsList> results;
+    NetworkNameReader nameReader;
+    NetworkNames networkNames;
     HFONT font = nullptr;
     HWND lastFocus = nullptr;
     int lineHeight = 0;

@@ -36,6 +36,11 @@ bool rightToLeft(wchar_t c) {
            (c >= 0xfe70 && c <= 0xfefc);
 }
 
+std::wstring nameOf(const discovery::LocalSubnet& subnet, const NetworkNames& names) {
+    auto found = names.find(subnet.AdapterId);
+    return found == names.end() ? std::wstring() : found->second;
+}
+
 } // namespace
 
 std::wstring plainMenuText(const std::wstring& name) {
@@ -56,20 +61,23 @@ std::wstring plainMenuText(const std::wstring& name) {
     return isolate ? L"\u2068" + shown + L"\u2069" : shown;
 }
 
-std::wstring networkLine(const discovery::LocalSubnet& subnet) {
-    return arg(translate("NetworkMenu", "%1   %2 (%3)"),
-               {widen(subnet.Prefix), kindName(subnet.Kind),
-                plainMenuText(widen(subnet.Interface))});
+std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name) {
+    auto prefix = widen(subnet.Prefix);
+    auto adapter = plainMenuText(widen(subnet.Interface));
+    if (name.empty())
+        return arg(translate("NetworkMenu", "%1   %2 (%3)"), {prefix, kindName(subnet.Kind), adapter});
+    return arg(translate("NetworkMenu", "%1   %2 \u00b7 %3 (%4)"),
+               {prefix, plainMenuText(name), kindName(subnet.Kind), adapter});
 }
 
-void showNetworkMenu(HWND entry) {
+void showNetworkMenu(HWND entry, const NetworkNames& names) {
     auto subnets = discovery::localSubnets();
     HMENU menu = CreatePopupMenu();
     if (subnets.empty())
         AppendMenuW(menu, MF_STRING | MF_GRAYED, 0,
                     translate("NetworkMenu", "No network found").c_str());
     for (std::size_t i = 0; i < subnets.size(); ++i)
-        AppendMenuW(menu, MF_STRING, i + 1, networkLine(subnets[i]).c_str());
+        AppendMenuW(menu, MF_STRING, i + 1, networkLine(subnets[i], nameOf(subnets[i], names)).c_str());
     RECT below;
     GetWindowRect(entry, &below);
     TPMPARAMS avoid{sizeof avoid, below};

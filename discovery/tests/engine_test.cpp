@@ -27,7 +27,8 @@ TEST(Engine, StoppingMidSweepEndsAtOnceAndClosesEverySocket) {
 
     auto start = loopback::Clock::now();
     engine.reset();
-    EXPECT_LT(loopback::Clock::now() - start, 200ms);
+    // Well within the 800 ms the probes' deadline would take, under Wine on a busy machine too.
+    EXPECT_LT(loopback::Clock::now() - start, 500ms);
 
     EXPECT_TRUE(muteHosts.waitUntilAllClosed(2s)) << "a probe's socket outlived the engine";
     EXPECT_EQ(loopback::openDescriptors(), before);

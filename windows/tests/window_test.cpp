@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -61,10 +62,10 @@ protected:
     void SetUp() override { open(); }
     void TearDown() override { windows::useLanguage({}); }
 
-    void open() {
+    void open(windows::NetworkNameSource networkNames = windows::systemNetworkNames) {
         window.reset();
         window = std::make_unique<windows::MainWindow>(
-            [this](const std::wstring& url) { opened.push_back(url); });
+            [this](const std::wstring& url) { opened.push_back(url); }, std::move(networkNames));
         ShowWindow(window->handle(), SW_SHOW);
         pumpUntil([] { return false; }, 100ms);
     }
@@ -276,6 +277,28 @@ TEST_F(Window, DownInTheEntryListsThisComputersNetworks) {
     EXPECT_EQ(listed, std::vector<std::wstring>{L"No network found"});
 }
 
+TEST_F(Window, ListOfNetworksOpensAtOnceWhileTheirNamesAreSlowToCome) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    // A Network List Manager that does not answer for a minute.
+    open([] {
+        std::this_thread::sleep_for(60s);
+        return windows::NetworkNames{};
+    });
+    auto start = loopback::Clock::now();
+    std::vector<std::wstring> listed;
+    runModal([&] { PostMessageW(control(windows::entryId), WM_KEYDOWN, VK_DOWN, 0); },
+             [&] {
+                 HWND menuWindow = FindWindowW(L"#32768", nullptr);
+                 ASSERT_NE(menuWindow, nullptr);
+                 auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                 listed.push_back(menuText(menu, 0));
+                 EndMenu();
+             });
+    EXPECT_LT(loopback::Clock::now() - start, 5s) << "the list waited for the names";
+    EXPECT_EQ(listed, std::vector<std::wstring>{L"No network found"});
+}
+
 TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
     struct Case {
         std::string adapter;
@@ -292,7 +315,7 @@ TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
          std::wstring(23, L'a') + L"\u2026" + std::wstring(23, L'b')},
     };
     for (const auto& [adapter, shown] : cases)
-        EXPECT_EQ(windows::networkLine({"10.1.2", adapter, discovery::LinkKind::WiFi}),
+        EXPECT_EQ(windows::networkLine({"10.1.2", adapter, discovery::LinkKind::WiFi, {}}),
                   L"10.1.2   Wi-Fi (" + shown + L")")
             << adapter;
 }
