@@ -38,7 +38,9 @@ export DISPLAY="$display"
 status=0
 ctest --preset windows || status=$?
 # ctest tells only whether each test program passed; name the tests that skipped, and why.
-grep -h -A1 '^\[  SKIPPED \] [A-Za-z]' build/windows/Testing/Temporary/LastTest.log | grep -v '^--' || true
+awk '/: Skipped$/ { getline reason }
+    /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
+        print "skipped: " $0 ": " reason }' build/windows/Testing/Temporary/LastTest.log
 exit "$status"
 INSIDE
 [[ "${1:-}" != run ]] || exit 0
