@@ -2,6 +2,10 @@
 
 #include "windows/translations.h"
 
+#include <commctrl.h>
+
+#include <cstdint>
+
 #include <vector>
 
 namespace windows {
@@ -41,33 +45,68 @@ std::wstring nameOf(const discovery::LocalSubnet& subnet, const NetworkNames& na
     return found == names.end() ? std::wstring() : found->second;
 }
 
+// While the menu is open: a named line's whole text, in a tooltip beside the line.
+struct WholeLines {
+    HMENU menu;
+    HWND tip;
+    std::vector<std::wstring> lines; // by item; empty for a line without a name, not cut short
+};
+constexpr UINT_PTR wholeLinesId = 2;
+
+LRESULT CALLBACK showWholeLine(HWND owner, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+    if (message == WM_MENUSELECT) {
+        auto& whole = *reinterpret_cast<WholeLines*>(data);
+        auto item = static_cast<std::size_t>(LOWORD(wParam));
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = owner;
+        bool shown = reinterpret_cast<HMENU>(lParam) == whole.menu && item >= 1 &&
+                     item <= whole.lines.size() && !whole.lines[item - 1].empty();
+        RECT line;
+        if (shown && GetMenuItemRect(owner, whole.menu, static_cast<UINT>(item - 1), &line)) {
+            tool.lpszText = const_cast<wchar_t*>(whole.lines[item - 1].c_str());
+            SendMessageW(whole.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+            SendMessageW(whole.tip, TTM_TRACKPOSITION, 0, MAKELPARAM(line.left, line.bottom));
+        }
+        SendMessageW(whole.tip, TTM_TRACKACTIVATE, shown, reinterpret_cast<LPARAM>(&tool));
+    }
+    return DefSubclassProc(owner, message, wParam, lParam);
+}
+
 } // namespace
 
-std::wstring plainMenuText(const std::wstring& name) {
-    constexpr std::size_t longest = 48;
-    auto shortened = name;
-    if (shortened.size() > longest)
-        shortened = name.substr(0, longest / 2 - 1) + L"\u2026" +
-                    name.substr(name.size() - (longest / 2 - 1));
+std::wstring plainText(const std::wstring& text) {
     std::wstring shown;
     bool isolate = false;
-    for (auto c : shortened) {
+    for (auto c : text) {
         isolate = isolate || rightToLeft(c);
-        if (c == L'&')
-            shown += L"&&";
-        else
-            shown += breaksOrTurns(c) ? L'\ufffd' : c;
+        shown += breaksOrTurns(c) ? L'\ufffd' : c;
     }
     return isolate ? L"\u2068" + shown + L"\u2069" : shown;
 }
 
-std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name) {
+std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name,
+                         std::size_t longestName) {
+    auto shortened = [longestName](const std::wstring& text) {
+        if (text.size() <= longestName)
+            return plainText(text);
+        auto half = longestName / 2 - 1;
+        return plainText(text.substr(0, half) + L"\u2026" + text.substr(text.size() - half));
+    };
     auto prefix = widen(subnet.Prefix);
-    auto adapter = plainMenuText(widen(subnet.Interface));
+    auto adapter = shortened(widen(subnet.Interface));
     if (name.empty())
         return arg(translate("NetworkMenu", "%1   %2 (%3)"), {prefix, kindName(subnet.Kind), adapter});
     return arg(translate("NetworkMenu", "%1   %2 \u00b7 %3 (%4)"),
-               {prefix, plainMenuText(name), kindName(subnet.Kind), adapter});
+               {prefix, shortened(name), kindName(subnet.Kind), adapter});
+}
+
+std::wstring menuItemText(const std::wstring& line) {
+    std::wstring escaped;
+    for (auto c : line)
+        escaped += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+    return escaped;
 }
 
 void showNetworkMenu(HWND entry, const NetworkNames& names) {
@@ -76,13 +115,33 @@ void showNetworkMenu(HWND entry, const NetworkNames& names) {
     if (subnets.empty())
         AppendMenuW(menu, MF_STRING | MF_GRAYED, 0,
                     translate("NetworkMenu", "No network found").c_str());
-    for (std::size_t i = 0; i < subnets.size(); ++i)
-        AppendMenuW(menu, MF_STRING, i + 1, networkLine(subnets[i], nameOf(subnets[i], names)).c_str());
+    WholeLines wholeLines{menu, nullptr, {}};
+    for (std::size_t i = 0; i < subnets.size(); ++i) {
+        auto name = nameOf(subnets[i], names);
+        auto line = networkLine(subnets[i], name);
+        auto whole = networkLine(subnets[i], name, SIZE_MAX);
+        AppendMenuW(menu, MF_STRING, i + 1, menuItemText(line).c_str());
+        wholeLines.lines.push_back(name.empty() && whole == line ? std::wstring() : whole);
+    }
+    HWND owner = GetParent(entry);
+    wholeLines.tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                     WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, owner,
+                                     nullptr, nullptr, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(wholeLines.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SetWindowSubclass(owner, showWholeLine, wholeLinesId, reinterpret_cast<DWORD_PTR>(&wholeLines));
+
     RECT below;
     GetWindowRect(entry, &below);
     TPMPARAMS avoid{sizeof avoid, below};
     auto chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL,
-                                   below.left, below.bottom, GetParent(entry), &avoid);
+                                   below.left, below.bottom, owner, &avoid);
+    RemoveWindowSubclass(owner, showWholeLine, wholeLinesId);
+    DestroyWindow(wholeLines.tip);
     DestroyMenu(menu);
     if (chosen > 0) {
         SetWindowTextW(entry, widen(subnets[static_cast<std::size_t>(chosen) - 1].Prefix).c_str());

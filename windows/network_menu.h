@@ -13,15 +13,18 @@ namespace windows {
 /// it has one; the one chosen goes into the entry.
 void showNetworkMenu(HWND entry, const NetworkNames& names);
 
-/// One network's line in the list, as in "192.168.1   HomeNet · Wi-Fi (Wi-Fi 2)", or without
-/// a name "192.168.1   Wi-Fi (Wi-Fi 2)"; the names are shown as plain text.
-std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name = {});
+/// One network's line in the list, as plain text: "192.168.1   HomeNet · Wi-Fi (Wi-Fi 2)",
+/// or without a name "192.168.1   Wi-Fi (Wi-Fi 2)". A name or adapter name longer than
+/// `longestName` is cut in the middle; the list shows a named line whole in a tooltip.
+std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name = {},
+                         std::size_t longestName = 48);
+
+/// A line as a menu item's text, where & would mark a mnemonic.
+std::wstring menuItemText(const std::wstring& line);
 
 /// A name from outside (an adapter's or a network's, chosen by whoever set it up, or by
-/// anyone within radio range of a Wi-Fi network) as a menu shows it as
-/// written: & stands for itself; what would break the line, end the menu item's text or
-/// turn the text around shows as U+FFFD; right-to-left text is isolated, and a very long
-/// name is cut in the middle.
-std::wstring plainMenuText(const std::wstring& name);
+/// anyone within radio range of a Wi-Fi network) as it was written: what would break the
+/// line or turn the text around shows as U+FFFD, and right-to-left text is isolated.
+std::wstring plainText(const std::wstring& name);
 
 } // namespace windows

@@ -7,6 +7,7 @@
 #include <netlistmgr.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -141,7 +142,7 @@ TEST(NetworkNames, ShowOnTheirLinesAsPlainText) {
     };
     const Case cases[] = {
         {L"HomeNet", L"HomeNet"},
-        {L"Tom & Jerry", L"Tom && Jerry"},
+        {L"Tom & Jerry", L"Tom & Jerry"},
         {L"<b>bold</b>", L"<b>bold</b>"},
         {L"\u202eevil", L"\ufffdevil"},
         {std::wstring(100, L'a') + std::wstring(100, L'b'),
@@ -151,6 +152,10 @@ TEST(NetworkNames, ShowOnTheirLinesAsPlainText) {
         EXPECT_EQ(windows::networkLine(homeWifi, name),
                   L"192.168.1   " + shown + L" \u00b7 Wi-Fi (Wi-Fi)");
     EXPECT_EQ(windows::networkLine(homeWifi), L"192.168.1   Wi-Fi (Wi-Fi)");
+    // The tooltip's line holds a long name whole.
+    auto longName = std::wstring(100, L'a') + std::wstring(100, L'b');
+    EXPECT_EQ(windows::networkLine(homeWifi, longName, SIZE_MAX),
+              L"192.168.1   " + longName + L" \u00b7 Wi-Fi (Wi-Fi)");
 }
 
 TEST(NetworkNames, WinesOwnNetworkListManagerAnswers) {

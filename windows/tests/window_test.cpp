@@ -306,7 +306,7 @@ TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
     };
     const Case cases[] = {
         {"Wi-Fi 2", L"Wi-Fi 2"},
-        {"Tom & Jerry", L"Tom && Jerry"},
+        {"Tom & Jerry", L"Tom & Jerry"},
         {"Tab\there", L"Tab\ufffdhere"},
         {"new\nline", L"new\ufffdline"},
         {"\xe2\x80\xae" "evil", L"\ufffdevil"},                       // right-to-left override
@@ -318,6 +318,9 @@ TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
         EXPECT_EQ(windows::networkLine({"10.1.2", adapter, discovery::LinkKind::WiFi, {}}),
                   L"10.1.2   Wi-Fi (" + shown + L")")
             << adapter;
+    // & is no mnemonic in the menu.
+    EXPECT_EQ(windows::menuItemText(L"10.1.2   Wi-Fi (Tom & Jerry)"),
+              L"10.1.2   Wi-Fi (Tom && Jerry)");
 }
 
 TEST(Languages, TakesTheFirstPreferredOneThatHasACatalogue) {
