@@ -115,6 +115,22 @@ protected:
         onModalLoop = nullptr;
     }
 
+    /// Down in the entry: the lines of the list of networks, read while it is open.
+    std::vector<std::wstring> listNetworks() {
+        std::vector<std::wstring> listed;
+        runModal([&] { PostMessageW(control(windows::entryId), WM_KEYDOWN, VK_DOWN, 0); },
+                 [&] {
+                     HWND menuWindow = FindWindowW(L"#32768", nullptr);
+                     ASSERT_NE(menuWindow, nullptr);
+                     auto menu =
+                         reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                     for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                         listed.push_back(menuText(menu, static_cast<UINT>(i)));
+                     EndMenu();
+                 });
+        return listed;
+    }
+
     std::vector<std::wstring> opened;
     std::unique_ptr<windows::MainWindow> window;
 };
@@ -264,17 +280,7 @@ TEST_F(Window, HelpShowsEachTextInAModalDialog) {
 TEST_F(Window, DownInTheEntryListsThisComputersNetworks) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
-    std::vector<std::wstring> listed;
-    runModal([&] { PostMessageW(control(windows::entryId), WM_KEYDOWN, VK_DOWN, 0); },
-             [&] {
-                 HWND menuWindow = FindWindowW(L"#32768", nullptr);
-                 ASSERT_NE(menuWindow, nullptr);
-                 auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-                 for (int i = 0; i < GetMenuItemCount(menu); ++i)
-                     listed.push_back(menuText(menu, static_cast<UINT>(i)));
-                 EndMenu();
-             });
-    EXPECT_EQ(listed, std::vector<std::wstring>{L"No network found"});
+    EXPECT_EQ(listNetworks(), std::vector<std::wstring>{L"No network found"});
 }
 
 TEST_F(Window, ListOfNetworksOpensAtOnceWhileTheirNamesAreSlowToCome) {
@@ -286,15 +292,7 @@ TEST_F(Window, ListOfNetworksOpensAtOnceWhileTheirNamesAreSlowToCome) {
         return windows::NetworkNames{};
     });
     auto start = loopback::Clock::now();
-    std::vector<std::wstring> listed;
-    runModal([&] { PostMessageW(control(windows::entryId), WM_KEYDOWN, VK_DOWN, 0); },
-             [&] {
-                 HWND menuWindow = FindWindowW(L"#32768", nullptr);
-                 ASSERT_NE(menuWindow, nullptr);
-                 auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-                 listed.push_back(menuText(menu, 0));
-                 EndMenu();
-             });
+    auto listed = listNetworks();
     EXPECT_LT(loopback::Clock::now() - start, 5s) << "the list waited for the names";
     EXPECT_EQ(listed, std::vector<std::wstring>{L"No network found"});
 }
