@@ -154,10 +154,8 @@ void MainWindow::onScanTapped() {
         return;
     results->clear();
     results->appendPlainLine(translate("ui::MainWindow", "Scanning..."));
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(subnetEntry)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(subnetEntry, text.data(), static_cast<int>(text.size()))));
-    asio::co_spawn(engine.executor(), discovery::scanNetwork(narrow(text), engine.resultsChan()),
+    asio::co_spawn(engine.executor(),
+                   discovery::scanNetwork(entryText(subnetEntry), engine.resultsChan()),
                    asio::detached);
 }
 

@@ -142,10 +142,12 @@ std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
     switch (notification.code) {
     case NM_CUSTOMDRAW: {
         auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(notification));
-        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+            linkColourNow = linkColour(list);
             return CDRF_NOTIFYITEMDRAW;
+        }
         if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.lItemlParam > 0) {
-            draw.clrText = linkColour(list);
+            draw.clrText = linkColourNow;
             SelectObject(draw.nmcd.hdc, linkFont);
             return CDRF_NEWFONT;
         }

@@ -56,6 +56,7 @@ private:
     UrlOpener openUrl;
     std::vector<std::wstring> urls; // a device line's item data is its index here, plus one
     HFONT linkFont = nullptr;
+    COLORREF linkColourNow = 0; // read from the theme once per paint
 };
 
 /// The page of the device at `ip`. Every octet is read as decimal, so 192.168.010.5 opens

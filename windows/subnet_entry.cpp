@@ -26,12 +26,6 @@ EntryState& stateOf(HWND entry) {
     return *reinterpret_cast<EntryState*>(GetWindowLongPtrW(entry, GWLP_USERDATA));
 }
 
-std::wstring textOf(HWND entry) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(entry)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(entry, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The mark's square at the entry's trailing end, in the margin kept free for it.
 RECT markRect(HWND entry) {
     RECT client;
@@ -172,13 +166,20 @@ HWND createSubnetEntry(HWND parent, int id, const wchar_t* text) {
 bool showValidity(HWND entry) {
     auto& state = stateOf(entry);
     bool wasShowingError = state.showError;
-    state.valid = !discovery::validateSubnet(narrow(textOf(entry)));
+    state.valid = !discovery::validateSubnet(entryText(entry));
     state.showError = !state.valid && GetFocus() != entry;
     if (state.showError != wasShowingError)
         RedrawWindow(entry, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     else
         InvalidateRect(entry, nullptr, TRUE);
     return state.valid;
+}
+
+std::string entryText(HWND entry) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(entry)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(entry, text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
 }
 
 bool showsError(HWND entry) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace windows {
 
 /// Sent by the entry to its parent: Enter was pressed in it.
@@ -17,6 +19,9 @@ HWND createSubnetEntry(HWND parent, int id, const wchar_t* text);
 
 /// Shows whether the entry's text is a valid prefix; gives that.
 bool showValidity(HWND entry);
+
+/// The entry's text, in UTF-8, as the engine takes a prefix.
+std::string entryText(HWND entry);
 
 /// Whether the entry shows its error look now: the mark and the border.
 bool showsError(HWND entry);
