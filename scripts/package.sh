@@ -6,17 +6,19 @@
 #
 # For each release, from a source package of this checkout:
 #   - sbuild builds it in a clean root of that release (made once with mmdebstrap and kept
-#     in build/debian), in a user namespace, running the test suite (unless SUITE_RUNS_HERE
-#     is 1 and the release is this machine's: then the suite runs beside it); then that release's
-#     lintian must report no error or warning, and blhc must find every hardening flag in
-#     the build log;
+#     in build/debian), in a user namespace; then that release's lintian must report no
+#     error or warning, and blhc must find every hardening flag in the build log. It runs
+#     the test suite only where nothing else in the run does (below);
 #   - reprotest builds the same source again under other conditions (time, user, umask,
 #     locale, time zone, build path, number of CPUs, kernel, ...) in another root of that
 #     release, and the two builds must give the same bytes;
 #   - piuparts installs and purges it in a fresh minimal root of that release;
-#   - autopkgtest runs debian/tests on it in another fresh minimal root of that release
-#     (its test `suite` only where the run builds the release for no other architecture:
-#     there the whole suite runs as root already, below).
+#   - autopkgtest runs debian/tests on it in another fresh minimal root of that release.
+#     Its test `suite` runs the whole suite as root, where the network tests get private
+#     namespaces; but where the run builds the release for another architecture too, the
+#     suite runs as root there (below), and sbuild runs it for this one. With
+#     SUITE_RUNS_HERE=1, as CI sets it, the suite runs on this machine beside the build, and
+#     sbuild does not run it for this machine's release.
 # For another architecture, as Debian's own CI cross-builds:
 #   - sbuild cross-builds it (--host, the nocheck profile) in the same root, with the same
 #     lintian and blhc checks;
@@ -80,7 +82,7 @@ if $foreign; then
 fi
 work="$PWD/build/debian"
 mkdir -p "$work"
-rm -f "$work"/*.part.tar.gz
+rm -f "$work"/*.part.tar*
 name="$(dpkg-parsechangelog -S Source)"
 version="$(dpkg-parsechangelog -S Version)"
 upstream="${version%-*}"
@@ -131,9 +133,10 @@ snapshot="${snapshot:-$(git rev-parse HEAD)}"
 orig="$work/${name}_$upstream.orig.tar.xz"
 git archive --prefix="$name-$upstream/" "$snapshot" -- . ':!debian' | xz -T0 >"$orig"
 
-# Prints the path of a root of `release` for `variant`, made once and kept.
+# Prints the path of a root of `release` for `variant`, made once and kept. The build root
+# is not compressed, since sbuild unpacks it for every build; piuparts takes only gzip.
 root_path() {
-    echo "$work/$1-$2.tar.gz"
+    if [[ "$2" == minbase ]]; then echo "$work/$1-$2.tar.gz"; else echo "$work/$1-$2.tar"; fi
 }
 
 # Makes a root of `release` for `variant` unless it exists; it is written under another
@@ -143,14 +146,14 @@ make_root() {
     local release="$1" variant="$2"
     local root
     root="$(root_path "$release" "$variant")"
+    local part="$work/$release-$variant.part.${root##*/$release-$variant.}"
     (
         flock 9
         [[ -f "$root" ]] && exit
         echo "== making a $variant root of Debian $release (once)"
-        mmdebstrap "${root_options[@]}" --variant="$variant" \
-            "$release" "${root%.tar.gz}.part.tar.gz" "$mirror" || exit
-        mv "${root%.tar.gz}.part.tar.gz" "$root"
-    ) 9>"${root%.tar.gz}.lock"
+        mmdebstrap "${root_options[@]}" --variant="$variant" "$release" "$part" "$mirror" || exit
+        mv "$part" "$root"
+    ) 9>"$work/$release-$variant.lock"
 }
 
 # The debian/ folder describes the package for Debian unstable. A stable release gets a
@@ -257,12 +260,18 @@ CONF
     [[ "$host_arch" == "$arch" ]] || cross=(--host="$host_arch"
         --chroot-setup-commands="apt-get update -q"
         --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
-    # Nor does the build for this very machine when the whole suite runs here beside it
-    # (SUITE_RUNS_HERE=1, as CI sets it): it would only run the same tests a second time.
-    if [[ -n "${cross[*]}" ||
-        ("${SUITE_RUNS_HERE:-}" == 1 && "$release" == "$VERSION_CODENAME") ]]; then
+    # Nor does a build whose suite runs elsewhere in this run: in autopkgtest, as root, or on
+    # this very machine beside it (SUITE_RUNS_HERE=1, as CI sets it).
+    local other_archs
+    other_archs="$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,)"
+    if [[ -n "${cross[*]}" ]]; then
         nocheck=(--profiles=nocheck)
-        [[ -n "${cross[*]}" ]] || echo "== the test suite runs on this machine beside the build; built without it"
+    elif [[ "${SUITE_RUNS_HERE:-}" == 1 && "$release" == "$VERSION_CODENAME" ]]; then
+        nocheck=(--profiles=nocheck)
+        echo "== the test suite runs on this machine beside the build; built without it"
+    elif [[ -z "$other_archs" ]]; then
+        nocheck=(--profiles=nocheck)
+        echo "== the test suite runs as root in autopkgtest below; built without it"
     fi
     status=0
     DEB_BUILD_OPTIONS="${nocheck:+nocheck}" SBUILD_CONFIG="$out/sbuild.conf" \
@@ -316,8 +325,7 @@ CONF
 
     # The whole suite runs as root once for each release: when this run also builds the
     # release for another architecture, it runs there, and is not built a third time here.
-    local tests=() other_archs
-    other_archs="$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,)"
+    local tests=()
     if [[ -n "$other_archs" ]]; then
         tests=(--test-name=installed)
         echo "== autopkgtest on a fresh minimal Debian $release (its test suite runs on" \

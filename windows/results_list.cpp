@@ -14,7 +14,7 @@
 namespace windows {
 namespace {
 
-constexpr UINT_PTR subclassId = 1;
+constexpr UINT_PTR listSubclassId = 1;
 
 LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                           DWORD_PTR) {
@@ -24,7 +24,7 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
         reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
         return DLGC_WANTALLKEYS;
     if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(list, listProc, subclassId);
+        RemoveWindowSubclass(list, listProc, listSubclassId);
     return DefSubclassProc(list, message, wParam, lParam);
 }
 
@@ -73,7 +73,7 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     ListView_InsertColumn(list, 0, &column);
-    SetWindowSubclass(list, listProc, subclassId, 0);
+    SetWindowSubclass(list, listProc, listSubclassId, 0);
 }
 
 ResultsList::~ResultsList() {

@@ -1,4 +1,3 @@
-#define OEMRESOURCE // OIC_ERROR
 #include "windows/subnet_entry.h"
 
 #include "discovery/subnet.h"
@@ -12,7 +11,7 @@
 namespace windows {
 namespace {
 
-constexpr UINT_PTR subclassId = 1;
+constexpr UINT_PTR entrySubclassId = 1;
 const COLORREF errorColour = RGB(0xc6, 0x28, 0x28);
 const COLORREF validColour = RGB(0x2e, 0x7d, 0x32);
 
@@ -142,7 +141,7 @@ LRESULT CALLBACK entryProc(HWND entry, UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     case WM_NCDESTROY:
-        RemoveWindowSubclass(entry, entryProc, subclassId);
+        RemoveWindowSubclass(entry, entryProc, entrySubclassId);
         delete &state;
         break;
     }
@@ -158,7 +157,7 @@ HWND createSubnetEntry(HWND parent, int id, const wchar_t* text) {
                                  nullptr, nullptr);
     auto* state = new EntryState;
     SetWindowLongPtrW(entry, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    SetWindowSubclass(entry, entryProc, subclassId, reinterpret_cast<DWORD_PTR>(state));
+    SetWindowSubclass(entry, entryProc, entrySubclassId, reinterpret_cast<DWORD_PTR>(state));
     showValidity(entry);
     return entry;
 }

@@ -11,8 +11,7 @@
 using discovery::InterfaceFacts;
 using discovery::LinkKind;
 
-namespace {
-
+// Outside the unnamed namespace: the test classes that TEST_P makes derive from it.
 struct KindCase {
     const char* name;
     InterfaceFacts facts;
@@ -20,6 +19,8 @@ struct KindCase {
 };
 
 class LinkKindOf : public testing::TestWithParam<KindCase> {};
+
+namespace {
 
 // Wi-Fi cards, Ethernet cards and PPP links cannot be made here; their facts are what the
 // kernel shows for them.

@@ -10,8 +10,7 @@
 using discovery::InterfaceFacts;
 using discovery::LinkKind;
 
-namespace {
-
+// Outside the unnamed namespace: the test classes that TEST_P makes derive from it.
 struct KindCase {
     const char* name;
     InterfaceFacts facts;
@@ -19,6 +18,8 @@ struct KindCase {
 };
 
 class LinkKindOf : public testing::TestWithParam<KindCase> {};
+
+namespace {
 
 // What Windows reports for each kind of adapter. 209 is IF_TYPE_BRIDGE, which MinGW's
 // headers lack.
