@@ -374,8 +374,9 @@ test_emulated() {
             apt-get install -y -q --no-install-recommends libgtest-dev:$host_arch python3-dbusmock \
                 dbus-daemon iproute2 qt6-translations-l10n >>result/install.log
             cd source
-            dpkg-architecture -a $host_arch -c dh_auto_configure -B ../build -- \
-                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+            # The package's own compiler flags, less the debug information no one reads here.
+            DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-architecture -a $host_arch -c dh_auto_configure \
+                -B ../build -- -DBUILD_TESTING=ON >/dev/null
             dpkg-architecture -a $host_arch -c dh_auto_build -B ../build >../result/build.log 2>&1 ||
                 { echo build >../result/failed; exit 0; }
             file -b ../build/ui/tests/ui_tests | cut -d, -f1-2 >../result/test-binary
