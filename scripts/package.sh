@@ -374,7 +374,7 @@ test_emulated() {
             apt-get install -y -q --no-install-recommends libgtest-dev:$host_arch python3-dbusmock \
                 dbus-daemon iproute2 qt6-translations-l10n >>result/install.log
             cd source
-            # The package's own compiler flags, less the debug information no one reads here.
+            # The flags the package builds with, less debug information that no one reads here.
             DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-architecture -a $host_arch -c dh_auto_configure \
                 -B ../build -- -DBUILD_TESTING=ON >/dev/null
             dpkg-architecture -a $host_arch -c dh_auto_build -B ../build >../result/build.log 2>&1 ||
