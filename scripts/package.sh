@@ -152,6 +152,15 @@ make_root() {
         [[ -f "$root" ]] && exit
         echo "== making a $variant root of Debian $release (once)"
         mmdebstrap "${root_options[@]}" --variant="$variant" "$release" "$part" "$mirror" || exit
+        if [[ "$part" == *.tar ]]; then
+            # sbuild pipes the root into tar, which stops reading at the archive's end
+            # marker: padding left after it can meet a closed pipe and fail the build.
+            local end
+            end="$(tar -tR -f "$part" | awk '/^block [0-9]+: \*\* (Block of NULs|End of File) \*\*$/ &&
+                !end { end = $2 + 0 } END { if (end) print end }')"
+            [[ -n "$end" ]] || { echo "No end marker in $part"; exit 1; }
+            truncate -s $(((end + 2) * 512)) "$part"
+        fi
         mv "$part" "$root"
     ) 9>"$work/$release-$variant.lock"
 }
