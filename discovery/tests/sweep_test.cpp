@@ -41,31 +41,31 @@ std::string host(int number) {
 }
 
 TEST_F(Sweep, ProbesHostsOneTo254OnceWithAtMostFiftyAtOnce) {
-    // Every host answers a plain page after a while, so the probes overlap in waves: long
-    // enough for fifty connections to open under emulation too, well within the deadline.
-    loopback::Server everyHost(Reply{{{500ms, "HTTP/1.0 200 OK\r\n\r\nhello\n"}}}, "0.0.0.0", 80);
-    auto outcome = sweep("127.0.0");
+    // Every host is a device, and a probe keeps its connection until its result is taken:
+    // while the reader waits, the first fifty stay open and the fifty-first cannot start,
+    // however slow the machine (emulated, or under Wine) is to open them.
+    loopback::Server everyHost(Reply{{{0ms, "HTTP/1.0 200 OK\r\n\r\nQuendra Basic\n"}}}, "0.0.0.0",
+                               80);
+    auto outcome = sweep("127.0.0", 3s);
 
     ASSERT_TRUE(outcome.finished);
-    ASSERT_EQ(outcome.results.size(), 1u);
-    EXPECT_TRUE(isCompletion(outcome.results[0]));
-
+    ASSERT_FALSE(outcome.results.empty());
+    EXPECT_TRUE(isCompletion(outcome.results.back()));
+    std::multiset<std::string> probed, expected;
     auto visits = everyHost.visits();
-    std::multiset<std::string> probed;
     for (const auto& visit : visits)
         probed.insert(visit.hostAddress);
-    std::multiset<std::string> expected;
     for (int i = 1; i <= 254; ++i)
         expected.insert(host(i));
     EXPECT_EQ(probed, expected) << "hosts 1 to 254, each once, and neither 0 nor 255";
+    // On a machine too busy to finish an exchange before its deadline, a host goes
+    // unreported; none is reported twice.
+    std::set<std::string> reported;
+    for (auto result = outcome.results.begin(); result + 1 != outcome.results.end(); ++result)
+        EXPECT_TRUE(expected.contains(result->IP) && reported.insert(result->IP).second)
+            << result->IP;
 
-#ifdef _WIN32
-    // Under Wine every socket call is a round trip to the Wine server: on a busy machine the
-    // first replies may come before all fifty are open. The benchmark measures the speed.
-    EXPECT_LE(everyHost.mostOpenAtOnce(), 50);
-#else
     EXPECT_EQ(everyHost.mostOpenAtOnce(), 50);
-#endif
     std::set<std::string> firstWave, lowestFifty;
     for (int i = 0; i < 50; ++i) {
         firstWave.insert(visits[i].hostAddress);
