@@ -87,7 +87,7 @@ int measureSweep() {
 // it, and the working set then, in KiB.
 int measureStart() {
     auto entered = Clock::now();
-    windows::MainWindow window([](const std::wstring&) {});
+    windows::MainWindow window([](HWND, const std::wstring&) {});
     ShowWindow(window.handle(), SW_SHOW);
     UpdateWindow(window.handle()); // paints now, before any other message
     FILETIME created, exited, kernel, user, now;

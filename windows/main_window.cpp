@@ -2,6 +2,7 @@
 
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
+#include "windows/accessibility.h"
 #include "windows/help_menu.h"
 #include "windows/network_menu.h"
 #include "windows/subnet_entry.h"
@@ -15,6 +16,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace windows {
 namespace {
@@ -30,7 +32,9 @@ void registerWindowClass(WNDPROC procedure) {
     windowClassInfo.cbSize = sizeof windowClassInfo;
     windowClassInfo.lpfnWndProc = procedure;
     windowClassInfo.hInstance = GetModuleHandleW(nullptr);
-    windowClassInfo.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_LARGE, &windowClassInfo.hIcon);
+    LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_SMALL,
+                   &windowClassInfo.hIconSm);
     windowClassInfo.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClassInfo.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     windowClassInfo.lpszClassName = windowClass;
@@ -65,6 +69,10 @@ MainWindow::MainWindow(UrlOpener openUrl, NetworkNameSource networkNames)
     CreateWindowExW(windowExStyle, windowClass, L"Quendra Finder", windowStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, createMenuBar(),
                     GetModuleHandleW(nullptr), this);
+    if (!window)
+        return;
+    ACCEL help{FVIRTKEY, VK_F1, instructionsCommand};
+    accelerators = CreateAcceleratorTableW(&help, 1);
     // 500 by 450 inside the frame, menu bar included, at the monitor's scale.
     RECT frame{0, 0, scaled(width), scaled(height)};
     AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, windowExStyle, GetDpiForWindow(window));
@@ -77,6 +85,13 @@ MainWindow::~MainWindow() {
         DestroyWindow(window);
     if (font)
         DeleteObject(font);
+    if (accelerators)
+        DestroyAcceleratorTable(accelerators);
+}
+
+bool MainWindow::handleKeys(MSG& message) {
+    return TranslateAcceleratorW(window, accelerators, &message) ||
+           IsDialogMessageW(window, &message);
 }
 
 void MainWindow::createChildren() {
@@ -89,6 +104,7 @@ void MainWindow::createChildren() {
     networksBtn = createChild(window, WC_BUTTONW,
                               translate("ui::MainWindow", "Networks of this computer"),
                               WS_TABSTOP | BS_OWNERDRAW, networksId);
+    setAccessibleRole(networksBtn, ROLE_SYSTEM_BUTTONDROPDOWN);
     addToolTip(window, networksBtn,
                translate("ui::MainWindow",
                          "Choose one of this computer's networks (Down in the entry)"));
@@ -97,7 +113,8 @@ void MainWindow::createChildren() {
     results = std::make_unique<ResultsList>(window, resultsId, openUrl);
     // Read now, in the background, so that the names are there when the list first opens.
     nameReader.refresh(window);
-    asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), window), asio::detached);
+    asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), resultQueue, window),
+                   asio::detached);
     applyScale();
 }
 
@@ -150,8 +167,10 @@ void MainWindow::layOut() {
 }
 
 void MainWindow::onScanTapped() {
-    if (!showValidity(subnetEntry))
+    if (!showValidity(subnetEntry)) {
+        showRefusal(subnetEntry);
         return;
+    }
     results->clear();
     results->appendPlainLine(translate("ui::MainWindow", "Scanning..."));
     asio::co_spawn(engine.executor(),
@@ -195,6 +214,16 @@ void MainWindow::drawNetworksButton(const DRAWITEMSTRUCT& item) {
     }
 }
 
+void MainWindow::onSettingChanged(WPARAM setting, const wchar_t* area) {
+    // The text size or the fonts: everything new, in its new size.
+    if (setting == SPI_SETNONCLIENTMETRICS || setting == SPI_SETICONTITLELOGFONT ||
+        (area && std::wcscmp(area, L"WindowMetrics") == 0))
+        applyScale();
+    if (setting == SPI_SETHIGHCONTRAST)
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -230,12 +259,25 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         else
             SetFocus(lastFocus && IsChild(window, lastFocus) ? lastFocus : subnetEntry);
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        results->onColoursChanged();
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        return 0;
+    case WM_SETTINGCHANGE:
+        onSettingChanged(wParam, reinterpret_cast<const wchar_t*>(lParam));
+        return 0;
     case WM_CTLCOLORSTATIC:
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
+        case IDOK: // Enter, from the dialog manager: it acts on the button with the focus
+            if (HWND focus = GetFocus(); focus == scanBtn || focus == networksBtn)
+                SendMessageW(focus, BM_CLICK, 0, 0);
+            return 0;
         case scanId:
             onScanTapped();
             return 0;
@@ -264,11 +306,9 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case namesArrived:
         networkNames = std::move(*std::unique_ptr<NetworkNames>(reinterpret_cast<NetworkNames*>(lParam)));
         return 0;
-    case resultArrived: {
-        std::unique_ptr<discovery::ScanResult> res(reinterpret_cast<discovery::ScanResult*>(lParam));
-        results->appendResultLine(*res);
+    case resultsArrived:
+        results->appendResultLines(resultQueue.takeAll());
         return 0;
-    }
     case WM_NOTIFY: {
         const auto& notification = *reinterpret_cast<const NMHDR*>(lParam);
         if (notification.idFrom == resultsId)
@@ -283,6 +323,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_DESTROY:
+        clearAccessibleProperties(networksBtn);
+        results->onParentDestroyed();
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY: {

@@ -24,7 +24,12 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
+    /// Null when Windows could not make the window; GetLastError says why.
     HWND handle() const { return window; }
+
+    /// For the message loop: handles `message` when it is one of the window's keys (Tab,
+    /// Enter on a button, F1...), and gives whether it did.
+    bool handleKeys(MSG& message);
 
     /// The action of "Scan Subnet" and of Enter in the entry.
     void onScanTapped();
@@ -33,6 +38,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void drawNetworksButton(const DRAWITEMSTRUCT& item);
+    void onSettingChanged(WPARAM setting, const wchar_t* area);
     void showNetworks();
     void createChildren();
     void applyScale();
@@ -46,6 +52,8 @@ private:
     HWND networksBtn = nullptr;
     HWND scanBtn = nullptr;
     std::unique_ptr<ResultsList> results;
+    ResultQueue resultQueue;
+    HACCEL accelerators = nullptr;
     NetworkNameReader nameReader;
     NetworkNames networkNames;
     HFONT font = nullptr;

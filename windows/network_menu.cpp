@@ -1,5 +1,6 @@
 #include "windows/network_menu.h"
 
+#include "windows/accessibility.h"
 #include "windows/translations.h"
 
 #include <commctrl.h>
@@ -121,6 +122,8 @@ void showNetworkMenu(HWND entry, const NetworkNames& names) {
         auto line = networkLine(subnets[i], name);
         auto whole = networkLine(subnets[i], name, SIZE_MAX);
         AppendMenuW(menu, MF_STRING, i + 1, menuItemText(line).c_str());
+        // A screen reader reads the whole line, never one cut short.
+        setMenuItemName(menu, static_cast<UINT>(i + 1), whole);
         wholeLines.lines.push_back(name.empty() && whole == line ? std::wstring() : whole);
     }
     HWND owner = GetParent(entry);
@@ -142,6 +145,8 @@ void showNetworkMenu(HWND entry, const NetworkNames& names) {
                                    below.left, below.bottom, owner, &avoid);
     RemoveWindowSubclass(owner, showWholeLine, wholeLinesId);
     DestroyWindow(wholeLines.tip);
+    for (std::size_t i = 0; i < subnets.size(); ++i)
+        clearMenuItemName(menu, static_cast<UINT>(i + 1));
     DestroyMenu(menu);
     if (chosen > 0) {
         SetWindowTextW(entry, widen(subnets[static_cast<std::size_t>(chosen) - 1].Prefix).c_str());

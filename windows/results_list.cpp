@@ -2,6 +2,8 @@
 
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
+#include "windows/accessibility.h"
+#include "windows/system_colours.h"
 #include "windows/translations.h"
 
 #include <commctrl.h>
@@ -9,56 +11,75 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
-#include <memory>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace windows {
 namespace {
 
 constexpr UINT_PTR listSubclassId = 1;
-
-LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                          DWORD_PTR) {
-    // Enter on a line opens it, rather than going to the dialog manager.
-    if (message == WM_GETDLGCODE && lParam &&
-        reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
-        reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
-        return DLGC_WANTALLKEYS;
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(list, listProc, listSubclassId);
-    return DefSubclassProc(list, message, wParam, lParam);
-}
+enum CopyCommand : UINT { copyAddressCommand = 1, copyLinkCommand };
 
 // The colour of links as Windows draws them: the theme's, or in high contrast the user's.
 COLORREF linkColour(HWND list) {
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-        (contrast.dwFlags & HCF_HIGHCONTRASTON))
-        return GetSysColor(COLOR_HOTLIGHT);
     COLORREF colour = RGB(0, 102, 204); // Windows' own link blue, without a theme
     if (HTHEME theme = OpenThemeData(list, L"TEXTSTYLE")) {
         GetThemeColor(theme, TEXT_HYPERLINKTEXT, TS_HYPERLINK_NORMAL, TMT_TEXTCOLOR, &colour);
         CloseThemeData(theme);
     }
-    return colour;
+    return colourFor(colour, COLOR_HOTLIGHT);
+}
+
+void putOnClipboard(HWND owner, const std::wstring& text) {
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    auto bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (!SetClipboardData(CF_UNICODETEXT, memory))
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+// The address a device line opens: every octet read as decimal.
+std::wstring deviceAddress(const std::string& ip) {
+    auto address = discovery::parseHostAddress(ip);
+    return widen(address ? address->to_string() : ip);
 }
 
 } // namespace
 
-void openInBrowser(const std::wstring& url) {
-    ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+bool ResultQueue::push(discovery::ScanResult res) {
+    std::lock_guard lock(mutex);
+    waiting.push_back(std::move(res));
+    return waiting.size() == 1;
 }
 
-asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, HWND window) {
+std::vector<discovery::ScanResult> ResultQueue::takeAll() {
+    std::lock_guard lock(mutex);
+    return std::exchange(waiting, {});
+}
+
+void openInBrowser(HWND owner, const std::wstring& url) {
+    ShellExecuteW(owner, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, ResultQueue& queue,
+                                  HWND window) {
     for (;;) {
         auto [error, res] = co_await resultsChan.async_receive(discovery::noThrow);
         if (error)
             co_return;
-        // Posted messages are taken in the order they were posted. Once the window is gone
-        // the result has nowhere to go.
-        auto posted = std::make_unique<discovery::ScanResult>(std::move(res));
-        if (PostMessageW(window, resultArrived, 0, reinterpret_cast<LPARAM>(posted.get())))
-            posted.release();
+        // The window takes every waiting result at once, so one message is enough for all
+        // that arrive before it runs. Once the window is gone, nothing takes them.
+        if (queue.push(std::move(res)))
+            PostMessageW(window, resultsArrived, 0, 0);
     }
 }
 
@@ -68,17 +89,53 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
                                LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            nullptr, nullptr)),
+      // No size: it is heard, not seen.
+      liveRegion(CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0,
+                                 0, 0, parent, nullptr, nullptr, nullptr)),
       openUrl(std::move(openUrl)) {
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     ListView_InsertColumn(list, 0, &column);
-    SetWindowSubclass(list, listProc, listSubclassId, 0);
+    SetWindowSubclass(list, listProc, listSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    setAccessibleName(list, translate("ui::MainWindow", "Scan results"));
+    makeLiveRegion(liveRegion);
 }
 
 ResultsList::~ResultsList() {
     if (linkFont)
         DeleteObject(linkFont);
+}
+
+LRESULT CALLBACK ResultsList::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR self) {
+    auto& results = *reinterpret_cast<ResultsList*>(self);
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter on a line opens it, rather than going to the dialog manager.
+        if (lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
+            reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
+            return DLGC_WANTALLKEYS;
+        break;
+    case WM_KEYDOWN:
+        if (wParam == 'C' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) {
+            results.copy(ListView_GetNextItem(list, -1, LVNI_FOCUSED), Copy::address);
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        results.showCopyMenu(lParam);
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(list, listProc, listSubclassId);
+        break;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void ResultsList::onParentDestroyed() {
+    clearAccessibleProperties(list);
+    clearAccessibleProperties(liveRegion);
 }
 
 void ResultsList::setFont(HFONT font) {
@@ -99,43 +156,104 @@ void ResultsList::fitColumn() {
 
 void ResultsList::clear() {
     ListView_DeleteAllItems(list);
-    urls.clear();
+    devices.clear();
+    fitColumn();
 }
 
 void ResultsList::appendPlainLine(const std::wstring& text) {
     append(text, 0);
+    announce(text);
 }
 
-void ResultsList::appendResultLine(const discovery::ScanResult& res) {
-    if (!res.IP.empty()) {
-        // The same in every language: an address and a model name.
-        urls.push_back(deviceUrl(res.IP));
-        append(arg(L"[+] %1 - %2", {widen(res.IP), widen(res.Name)}),
-               static_cast<LPARAM>(urls.size()));
-    } else {
-        append(res.Msg == discovery::scanCompleteMessage
-                   ? translate("ResultsList", "Scan complete.")
-                   : widen(res.Msg),
-               0);
+void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& results) {
+    if (results.empty())
+        return;
+    // Drawn and scrolled once for all the lines: one by one, each would cost a paint.
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    std::wstring heard;
+    for (const auto& res : results) {
+        std::wstring text;
+        LPARAM device = 0;
+        if (!res.IP.empty()) {
+            auto address = deviceAddress(res.IP);
+            devices.push_back({address, L"http://" + address});
+            device = static_cast<LPARAM>(devices.size());
+            // The same in every language: an address and a model name.
+            text = arg(L"[+] %1 - %2", {widen(res.IP), widen(res.Name)});
+        } else {
+            text = res.Msg == discovery::scanCompleteMessage
+                       ? translate("ResultsList", "Scan complete.")
+                       : widen(res.Msg);
+        }
+        append(text, device);
+        heard += (heard.empty() ? L"" : L"\n") + text;
     }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    // A vertical scroll bar may have come, and narrowed the list.
+    fitColumn();
     ListView_EnsureVisible(list, ListView_GetItemCount(list) - 1, FALSE);
+    InvalidateRect(list, nullptr, TRUE);
+    announce(heard);
 }
 
-void ResultsList::append(const std::wstring& text, LPARAM url) {
+void ResultsList::append(const std::wstring& text, LPARAM device) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(list);
     item.pszText = const_cast<wchar_t*>(text.c_str());
-    item.lParam = url;
+    item.lParam = device;
     ListView_InsertItem(list, &item);
 }
 
-void ResultsList::openLine(int line) {
+void ResultsList::announce(const std::wstring& text) {
+    windows::announce(liveRegion, text);
+}
+
+const ResultsList::Device* ResultsList::deviceAt(int line) const {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
     item.iItem = line;
-    if (line >= 0 && ListView_GetItem(list, &item) && item.lParam > 0)
-        openUrl(urls.at(static_cast<std::size_t>(item.lParam - 1)));
+    if (line < 0 || !ListView_GetItem(list, &item) || item.lParam <= 0)
+        return nullptr;
+    return &devices.at(static_cast<std::size_t>(item.lParam - 1));
+}
+
+void ResultsList::openLine(int line) {
+    if (auto* device = deviceAt(line))
+        openUrl(GetAncestor(list, GA_ROOT), device->url);
+}
+
+void ResultsList::copy(int line, Copy what) {
+    if (auto* device = deviceAt(line))
+        putOnClipboard(list, what == Copy::address ? device->address : device->url);
+}
+
+void ResultsList::showCopyMenu(LPARAM where) {
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    int line;
+    if (where == -1) { // Shift+F10 or the Menu key: the focused line's
+        line = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+        RECT bounds{};
+        ListView_GetItemRect(list, std::max(line, 0), &bounds, LVIR_LABEL);
+        at = {bounds.left, bounds.bottom};
+        ClientToScreen(list, &at);
+    } else {
+        LVHITTESTINFO hit{};
+        hit.pt = at;
+        ScreenToClient(list, &hit.pt);
+        line = ListView_HitTest(list, &hit);
+    }
+    if (!deviceAt(line))
+        return;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, copyAddressCommand,
+                translate("ResultsList", "Copy &Address").c_str());
+    AppendMenuW(menu, MF_STRING, copyLinkCommand, translate("ResultsList", "Copy &Link").c_str());
+    auto chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
+                                   GetAncestor(list, GA_ROOT), nullptr);
+    DestroyMenu(menu);
+    if (chosen)
+        copy(line, chosen == copyAddressCommand ? Copy::address : Copy::link);
 }
 
 std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
@@ -164,10 +282,7 @@ std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
         LVHITTESTINFO hit{};
         GetCursorPos(&hit.pt);
         ScreenToClient(list, &hit.pt);
-        LVITEMW item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = ListView_HitTest(list, &hit);
-        if (item.iItem >= 0 && ListView_GetItem(list, &item) && item.lParam > 0) {
+        if (deviceAt(ListView_HitTest(list, &hit))) {
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
         }
@@ -177,9 +292,14 @@ std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
     return std::nullopt;
 }
 
+void ResultsList::onColoursChanged() {
+    // Common controls take new system colours only from their parent.
+    SendMessageW(list, WM_SYSCOLORCHANGE, 0, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
 std::wstring deviceUrl(const std::string& ip) {
-    auto address = discovery::parseHostAddress(ip);
-    return L"http://" + widen(address ? address->to_string() : ip);
+    return L"http://" + deviceAddress(ip);
 }
 
 } // namespace windows

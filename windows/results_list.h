@@ -7,26 +7,45 @@
 #include <windows.h>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace windows {
 
-/// Posted to the window for each result; lParam owns a new discovery::ScanResult.
-inline constexpr UINT resultArrived = WM_APP + 3;
+/// Posted to the window when results wait in its ResultQueue, and only then: results that
+/// arrive together are shown together.
+inline constexpr UINT resultsArrived = WM_APP + 3;
 
-/// Opens a device's page; the program's opens it in the default browser.
-using UrlOpener = std::function<void(const std::wstring& url)>;
-void openInBrowser(const std::wstring& url);
+/// Results on their way from the engine thread to the window, in order.
+class ResultQueue {
+public:
+    /// Queues `res`; gives whether the queue was empty, and the window must be told.
+    bool push(discovery::ScanResult res);
+    /// Takes every queued result, first first.
+    std::vector<discovery::ScanResult> takeAll();
 
-/// Runs on the engine thread for the life of the program: takes each result and posts it
-/// to `window` as resultArrived, in order, without waiting for it to be shown. Never
-/// touches a window itself.
-asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, HWND window);
+private:
+    std::mutex mutex;
+    std::vector<discovery::ScanResult> waiting;
+};
+
+/// Opens a device's page; the program's opens it in the default browser. `owner` is the
+/// window any question of Windows' about it belongs to.
+using UrlOpener = std::function<void(HWND owner, const std::wstring& url)>;
+void openInBrowser(HWND owner, const std::wstring& url);
+
+/// Runs on the engine thread for the life of the program: takes each result, queues it and,
+/// when the queue was empty, posts resultsArrived to `window`, never waiting for the window.
+/// Never touches a window itself.
+asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, ResultQueue& queue,
+                                  HWND window);
 
 /// The results list: a list view of one column, a line per result. A device line looks
-/// and works as a link: a click, or Enter on it, opens the device's page.
+/// and works as a link: a click, or Enter on it, opens the device's page; Ctrl+C, or its
+/// context menu, copies its address or link. Each line added is read out by screen readers,
+/// politely.
 class ResultsList {
 public:
     ResultsList(HWND parent, int id, UrlOpener openUrl);
@@ -36,25 +55,42 @@ public:
 
     HWND handle() const { return list; }
     void setFont(HFONT font);
-    /// Fits the one column to the list's width.
+    /// Fits the one column to the list's width, so that nothing scrolls sideways.
     void fitColumn();
 
     void clear();
     void appendPlainLine(const std::wstring& text);
-    /// A link line for a device result, or a plain line for a status result; then the
-    /// bottom of the list is scrolled into view.
-    void appendResultLine(const discovery::ScanResult& res);
+    /// A link line for each device result, a plain line for each status result; the list is
+    /// drawn once for all of them, scrolled to its bottom.
+    void appendResultLines(const std::vector<discovery::ScanResult>& results);
 
     /// The list's WM_NOTIFY: its look and its links. Gives the result when it handles it.
     std::optional<LRESULT> onNotify(const NMHDR& notification);
+    /// The system's colours or theme changed.
+    void onColoursChanged();
+    /// The window is being destroyed, its children still there.
+    void onParentDestroyed();
 
 private:
-    void append(const std::wstring& text, LPARAM url);
+    struct Device {
+        std::wstring address;
+        std::wstring url;
+    };
+    enum class Copy { address, link };
+
+    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR self);
+    void append(const std::wstring& text, LPARAM device);
+    void announce(const std::wstring& text);
+    const Device* deviceAt(int line) const;
     void openLine(int line);
+    void copy(int line, Copy what);
+    void showCopyMenu(LPARAM where);
 
     HWND list;
+    HWND liveRegion; // what screen readers read as each line comes
     UrlOpener openUrl;
-    std::vector<std::wstring> urls; // a device line's item data is its index here, plus one
+    std::vector<Device> devices; // a device line's item data is its index here, plus one
     HFONT linkFont = nullptr;
     COLORREF linkColourNow = 0; // read from the theme once per paint
 };

@@ -1,6 +1,8 @@
 #include "windows/subnet_entry.h"
 
 #include "discovery/subnet.h"
+#include "windows/accessibility.h"
+#include "windows/system_colours.h"
 #include "windows/translations.h"
 
 #include <commctrl.h>
@@ -12,8 +14,17 @@ namespace windows {
 namespace {
 
 constexpr UINT_PTR entrySubclassId = 1;
-const COLORREF errorColour = RGB(0xc6, 0x28, 0x28);
-const COLORREF validColour = RGB(0x2e, 0x7d, 0x32);
+// In High Contrast, the user's colours: text for the mark, selection for the border.
+COLORREF errorColour() {
+    return colourFor(RGB(0xc6, 0x28, 0x28), COLOR_HIGHLIGHT);
+}
+COLORREF validColour() {
+    return colourFor(RGB(0x2e, 0x7d, 0x32), COLOR_WINDOWTEXT);
+}
+
+std::wstring invalidText() {
+    return translate("ui::SubnetEntry", "Invalid format. Use 3 octets (e.g., 192.168.1)");
+}
 
 struct EntryState {
     bool valid = false;
@@ -46,15 +57,15 @@ void drawMark(HWND entry, const EntryState& state) {
             return POINT{mark.left + static_cast<LONG>(x * side), mark.top + static_cast<LONG>(y * side)};
         };
         POINT tick[] = {point(0.18, 0.52), point(0.42, 0.76), point(0.84, 0.28)};
-        HPEN pen = CreatePen(PS_SOLID, std::max(2, side / 7), validColour);
+        HPEN pen = CreatePen(PS_SOLID, std::max(2, side / 7), validColour());
         auto* old = SelectObject(dc, pen);
         Polyline(dc, tick, 3);
         SelectObject(dc, old);
         DeleteObject(pen);
     } else {
-        // The system's error icon, in the size nearest to the mark's.
-        if (auto* icon = static_cast<HICON>(
-                LoadImageW(nullptr, MAKEINTRESOURCEW(OIC_ERROR), IMAGE_ICON, side, side, 0))) {
+        // The system's error icon, scaled down from the next larger size it has.
+        HICON icon = nullptr;
+        if (SUCCEEDED(LoadIconWithScaleDown(nullptr, IDI_ERROR, side, side, &icon))) {
             DrawIconEx(dc, mark.left, mark.top, icon, side, side, 0, nullptr, DI_NORMAL);
             DestroyIcon(icon);
         }
@@ -67,7 +78,7 @@ void drawErrorBorder(HWND entry) {
     GetWindowRect(entry, &frame);
     OffsetRect(&frame, -frame.left, -frame.top);
     HDC dc = GetWindowDC(entry);
-    HBRUSH brush = CreateSolidBrush(errorColour);
+    HBRUSH brush = CreateSolidBrush(errorColour());
     int width = std::max(1, GetSystemMetricsForDpi(SM_CXEDGE, GetDpiForWindow(entry)));
     for (int i = 0; i < width; ++i) {
         FrameRect(dc, &frame, brush);
@@ -140,6 +151,9 @@ LRESULT CALLBACK entryProc(HWND entry, UINT message, WPARAM wParam, LPARAM lPara
             drawErrorBorder(entry);
         return result;
     }
+    case WM_DESTROY:
+        clearAccessibleProperties(entry);
+        break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(entry, entryProc, entrySubclassId);
         delete &state;
@@ -167,11 +181,20 @@ bool showValidity(HWND entry) {
     bool wasShowingError = state.showError;
     state.valid = !discovery::validateSubnet(entryText(entry));
     state.showError = !state.valid && GetFocus() != entry;
+    // Not shown, but a screen reader tells what is wrong with the text.
+    setAccessibleDescription(entry, state.valid ? std::wstring() : invalidText());
     if (state.showError != wasShowingError)
         RedrawWindow(entry, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     else
         InvalidateRect(entry, nullptr, TRUE);
     return state.valid;
+}
+
+void showRefusal(HWND entry) {
+    auto title = translate("ui::MainWindow", "Scan Subnet");
+    auto text = invalidText();
+    EDITBALLOONTIP tip{sizeof tip, title.c_str(), text.c_str(), TTI_ERROR};
+    Edit_ShowBalloonTip(entry, &tip);
 }
 
 std::string entryText(HWND entry) {

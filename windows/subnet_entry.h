@@ -20,6 +20,9 @@ HWND createSubnetEntry(HWND parent, int id, const wchar_t* text);
 /// Shows whether the entry's text is a valid prefix; gives that.
 bool showValidity(HWND entry);
 
+/// Says, in a balloon at the entry, why "Scan Subnet" refused its text.
+void showRefusal(HWND entry);
+
 /// The entry's text, in UTF-8, as the engine takes a prefix.
 std::string entryText(HWND entry);
 

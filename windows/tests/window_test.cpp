@@ -65,7 +65,7 @@ protected:
     void open(windows::NetworkNameSource networkNames = windows::systemNetworkNames) {
         window.reset();
         window = std::make_unique<windows::MainWindow>(
-            [this](const std::wstring& url) { opened.push_back(url); }, std::move(networkNames));
+            [this](HWND, const std::wstring& url) { opened.push_back(url); }, std::move(networkNames));
         ShowWindow(window->handle(), SW_SHOW);
         pumpUntil([] { return false; }, 100ms);
     }
@@ -80,7 +80,7 @@ protected:
                 return false;
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message != WM_QUIT && !IsDialogMessageW(window->handle(), &message)) {
+                if (message.message != WM_QUIT && !window->handleKeys(message)) {
                     TranslateMessage(&message);
                     DispatchMessageW(&message);
                 }

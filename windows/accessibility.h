@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <string>
+
+namespace windows {
+
+/// What a screen reader hears of a control beyond what the control tells it itself, given
+/// through Windows' accessibility property service. Where the service is missing, or does
+/// not keep a property (Wine's answers E_NOTIMPL to all), the control stays as it was.
+/// UI thread only, with COM started on it.
+
+/// From now on, `service` stands in for Windows' own (nullptr: Windows' own again).
+void useAccessibilityService(IAccPropServices* service);
+
+void setAccessibleName(HWND control, const std::wstring& name);
+/// An empty description takes it away.
+void setAccessibleDescription(HWND control, const std::wstring& description);
+/// One of the ROLE_SYSTEM_ roles.
+void setAccessibleRole(HWND control, long role);
+void setMenuItemName(HMENU menu, UINT item, const std::wstring& name);
+/// As it must be before the menu is destroyed.
+void clearMenuItemName(HMENU menu, UINT item);
+/// Takes away every property set here on `control`, as it must be before it is destroyed.
+void clearAccessibleProperties(HWND control);
+
+/// Makes `region`, a static control, a polite live region: what it says is read when the
+/// screen reader is idle, without interrupting it and without moving the focus.
+void makeLiveRegion(HWND region);
+/// Puts `text` into the live region and tells screen readers that it changed.
+void announce(HWND region, const std::wstring& text);
+
+} // namespace windows
