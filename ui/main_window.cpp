@@ -47,6 +47,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     scrollArea->setWidgetResizable(true);
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea->setWidget(resultsBox);
+    //: What a screen reader calls the list of results.
+    scrollArea->setAccessibleName(tr("Scan results"));
     followBottom(scrollArea);
 
     asio::co_spawn(engine.executor(), pumpResults(engine.resultsChan(), resultsBox, scrollArea),

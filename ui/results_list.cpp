@@ -4,7 +4,10 @@
 #include "discovery/sweep.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -31,6 +34,19 @@ QLabel* createLinkLine(const QString& text, const QUrl& url) {
     // Screen readers read the line as it looks, not its markup.
     link->setAccessibleName(text);
     link->setToolTip(url.toString());
+    // Its context menu, in place of the label's own: the address or the link, to copy.
+    link->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto addCopy = [link](const QString& name, const QString& copied) {
+        auto* copy = new QAction(name, link);
+        QObject::connect(copy, &QAction::triggered, link,
+                         [copied] { QGuiApplication::clipboard()->setText(copied); });
+        link->addAction(copy);
+        return copy;
+    };
+    auto* copyAddress = addCopy(ResultsList::tr("Copy &Address"), url.host());
+    copyAddress->setShortcut(QKeySequence::Copy);
+    copyAddress->setShortcutContext(Qt::WidgetShortcut);
+    addCopy(ResultsList::tr("Copy &Link"), url.toString());
     return link;
 }
 

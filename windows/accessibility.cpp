@@ -83,7 +83,7 @@ void clearMenuItemName(HMENU menu, UINT item) {
 void clearAccessibleProperties(HWND control) {
     if (auto* service = windows::service())
         service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                const_cast<MSAAPROPID*>(properties), std::size(properties));
+                                properties, std::size(properties));
 }
 
 void makeLiveRegion(HWND region) {

@@ -293,8 +293,12 @@ std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
 }
 
 void ResultsList::onColoursChanged() {
-    // Common controls take new system colours only from their parent.
+    // Common controls hear of new system colours only from their parent, and a list view
+    // may keep the colours it started with.
     SendMessageW(list, WM_SYSCOLORCHANGE, 0, 0);
+    ListView_SetBkColor(list, GetSysColor(COLOR_WINDOW));
+    ListView_SetTextBkColor(list, GetSysColor(COLOR_WINDOW));
+    ListView_SetTextColor(list, GetSysColor(COLOR_WINDOWTEXT));
     InvalidateRect(list, nullptr, TRUE);
 }
 

@@ -1,9 +1,13 @@
 #include "discovery/subnet.h"
+#include "discovery/sweep.h"
 #include "loopback.h"
+#include "recorded_properties.h"
+#include "windows/accessibility.h"
 #include "windows/help_menu.h"
 #include "windows/main_window.h"
 #include "windows/network_menu.h"
 #include "windows/subnet_entry.h"
+#include "windows/system_colours.h"
 #include "windows/translations.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using loopback::Reply;
+using windows::narrow;
 using windows::widen;
 
 std::wstring textOf(HWND control) {
@@ -47,6 +52,63 @@ std::wstring menuText(HMENU menu, UINT position) {
     return text;
 }
 
+// What screen readers hear: the text of each live region as it announces a change.
+std::vector<std::wstring> heard;
+
+void CALLBACK hearLiveRegion(HWINEVENTHOOK, DWORD, HWND region, LONG object, LONG child, DWORD,
+                             DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF)
+        heard.push_back(textOf(region));
+}
+
+/// Listens, while it lives, to the live regions of this process, as a screen reader does.
+class LiveRegionListener {
+public:
+    LiveRegionListener()
+        : hook(SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                               nullptr, hearLiveRegion, GetCurrentProcessId(), 0,
+                               WINEVENT_OUTOFCONTEXT)) {
+        heard.clear();
+    }
+    ~LiveRegionListener() { UnhookWinEvent(hook); }
+    LiveRegionListener(const LiveRegionListener&) = delete;
+    LiveRegionListener& operator=(const LiveRegionListener&) = delete;
+
+    /// Everything heard, a line each.
+    std::wstring all() const {
+        std::wstring text;
+        for (const auto& announcement : heard)
+            text += announcement + L"\n";
+        return text;
+    }
+
+private:
+    HWINEVENTHOOK hook;
+};
+
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+/// Presses `key` in `target` with Ctrl held.
+void pressWithControl(HWND target, WPARAM key) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(target, WM_KEYDOWN, key, 0);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
 // A dialog or menu runs a message loop of its own until it closes; a timer's callback runs
 // inside that loop, so the test reads what it shows from there, then closes it.
 std::function<void()> onModalLoop;
@@ -57,10 +119,49 @@ void CALLBACK modalTimer(HWND, UINT, UINT_PTR timer, DWORD) {
         onModalLoop();
 }
 
+/// Runs the thread's messages until `done` or `timeout`, through `handleKeys` first as the
+/// program's loop does.
+bool pumpMessages(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                  const std::function<bool(MSG&)>& handleKeys = [](MSG&) { return false; }) {
+    for (auto deadline = loopback::Clock::now() + timeout; !done();) {
+        if (loopback::Clock::now() > deadline)
+            return false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message != WM_QUIT && !handleKeys(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+/// Runs `command`, which opens a modal loop, and `inside` within that loop; the keys
+/// `command` posts go through `handleKeys` first.
+void runModal(const std::function<void()>& command, const std::function<void()>& inside,
+              const std::function<bool(MSG&)>& handleKeys = [](MSG&) { return false; }) {
+    bool ran = false;
+    onModalLoop = [&] {
+        inside();
+        ran = true;
+    };
+    SetTimer(nullptr, 0, 200, modalTimer);
+    command();
+    EXPECT_TRUE(pumpMessages([&] { return ran; }, 10s, handleKeys)) << "no modal loop ran";
+    onModalLoop = nullptr;
+}
+
 class Window : public testing::Test {
 protected:
     void SetUp() override { open(); }
-    void TearDown() override { windows::useLanguage({}); }
+    void TearDown() override {
+        window.reset();
+        windows::useLanguage({});
+        windows::useAccessibilityService(nullptr);
+        windows::pretendHighContrast(std::nullopt);
+    }
 
     void open(windows::NetworkNameSource networkNames = windows::systemNetworkNames) {
         window.reset();
@@ -75,19 +176,13 @@ protected:
 
     /// Runs the window's messages as the program's loop does, until `done` or `timeout`.
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        for (auto deadline = loopback::Clock::now() + timeout; !done();) {
-            if (loopback::Clock::now() > deadline)
-                return false;
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message != WM_QUIT && !window->handleKeys(message)) {
-                    TranslateMessage(&message);
-                    DispatchMessageW(&message);
-                }
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        return true;
+        return pumpMessages(done, timeout, windowKeys());
+    }
+    std::function<bool(MSG&)> windowKeys() {
+        return [this](MSG& message) { return window && window->handleKeys(message); };
+    }
+    void runModal(const std::function<void()>& command, const std::function<void()>& inside) {
+        ::runModal(command, inside, windowKeys());
     }
 
     void type(const wchar_t* text) { SetWindowTextW(control(windows::entryId), text); }
@@ -100,19 +195,6 @@ protected:
         auto all = lines();
         return std::ranges::count(all, windows::translate("ResultsList", "Scan complete.")) ==
                static_cast<std::ptrdiff_t>(sweeps);
-    }
-
-    /// Runs `command`, which opens a modal loop, and `inside` within that loop.
-    void runModal(const std::function<void()>& command, const std::function<void()>& inside) {
-        bool ran = false;
-        onModalLoop = [&] {
-            inside();
-            ran = true;
-        };
-        SetTimer(nullptr, 0, 200, modalTimer);
-        command();
-        EXPECT_TRUE(pumpUntil([&] { return ran; }, 10s)) << "no modal loop ran";
-        onModalLoop = nullptr;
     }
 
     /// Down in the entry: the lines of the list of networks, read while it is open.
@@ -190,9 +272,19 @@ TEST_F(Window, SweepsAndListsEachDeviceAsALinkThatOpensItsPage) {
 
     HWND entry = control(windows::entryId);
     type(L"127.0.0");
+    LiveRegionListener screenReader;
     pressKey(entry, VK_RETURN);
     EXPECT_EQ(lines(), std::vector<std::wstring>{L"Scanning..."});
     ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s));
+
+    // Each line is heard as it comes, "Scan complete." last; the focus stays in the entry.
+    pumpUntil([] { return false; }, 200ms);
+    auto said = screenReader.all();
+    EXPECT_TRUE(said.starts_with(L"Scanning...\n")) << narrow(said);
+    EXPECT_TRUE(said.ends_with(L"Scan complete.\n")) << narrow(said);
+    for (const auto* line : {L"[+] 127.0.0.5 - Quendra Basic", L"[+] 127.0.0.200 - Trevix Sensor"})
+        EXPECT_NE(said.find(line), std::wstring::npos) << narrow(said);
+    EXPECT_EQ(GetFocus(), entry);
 
     auto shown = lines();
     ASSERT_EQ(shown.size(), 4u);
@@ -295,6 +387,222 @@ TEST_F(Window, ListOfNetworksOpensAtOnceWhileTheirNamesAreSlowToCome) {
     auto listed = listNetworks();
     EXPECT_LT(loopback::Clock::now() - start, 5s) << "the list waited for the names";
     EXPECT_EQ(listed, std::vector<std::wstring>{L"No network found"});
+}
+
+TEST_F(Window, EnterActsOnTheFocusedButtonAndF1OpensTheInstructions) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    bool listOpened = false;
+    runModal(
+        [&] {
+            SetFocus(control(windows::networksId));
+            PostMessageW(control(windows::networksId), WM_KEYDOWN, VK_RETURN, 0);
+        },
+        [&] {
+            listOpened = FindWindowW(L"#32768", nullptr) != nullptr;
+            EndMenu();
+        });
+    EXPECT_TRUE(listOpened) << "Enter on the arrow did not list the networks";
+
+    std::wstring title;
+    runModal([&] { PostMessageW(control(windows::entryId), WM_KEYDOWN, VK_F1, 0); },
+             [&] {
+                 HWND dialog = FindWindowW(L"#32770", nullptr);
+                 ASSERT_NE(dialog, nullptr);
+                 title = textOf(dialog);
+                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+             });
+    EXPECT_EQ(title, L"How to use");
+
+    type(L"127.0.0");
+    SetFocus(control(windows::scanId));
+    PostMessageW(control(windows::scanId), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(pumpUntil([&] { return !lines().empty(); }, 5s)) << "Enter on Scan did not scan";
+}
+
+TEST_F(Window, TellsScreenReadersWhatItOnlyShows) {
+    RecordedProperties properties;
+    windows::useAccessibilityService(&properties);
+    open();
+    HWND entry = control(windows::entryId);
+    HWND list = control(windows::resultsId);
+    EXPECT_EQ(properties.of(list, "name"), L"Scan results");
+    EXPECT_EQ(properties.of(control(windows::networksId), "role"),
+              std::to_wstring(ROLE_SYSTEM_BUTTONDROPDOWN)) << "the arrow opens a list";
+    auto liveRegions = properties.withProperty("live setting");
+    ASSERT_EQ(liveRegions.size(), 1u);
+    EXPECT_EQ(properties.of(liveRegions.front(), "live setting"), L"1") << "polite";
+
+    type(L"192.168.1.1");
+    EXPECT_EQ(properties.of(entry, "description"),
+              L"Invalid format. Use 3 octets (e.g., 192.168.1)");
+    type(L"10.0.0");
+    EXPECT_EQ(properties.of(entry, "description"), L"");
+
+    // Taken away before the controls go, as Windows asks.
+    type(L"192.168.1.1");
+    window.reset();
+    for (const auto* property : {"name", "description", "role", "live setting"})
+        EXPECT_TRUE(properties.withProperty(property).empty()) << property << " left behind";
+}
+
+TEST_F(Window, HighContrastPaintsInTheUsersColours) {
+    HWND entry = control(windows::entryId);
+    // The colours of the entry's mark, at its trailing end, as painted now.
+    auto markColours = [&] {
+        RedrawWindow(entry, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        RECT client;
+        GetClientRect(entry, &client);
+        std::set<COLORREF> colours;
+        HDC dc = GetDC(entry);
+        for (int x = client.right - MulDiv(24, GetDpiForWindow(entry), 96); x < client.right; ++x)
+            for (int y = 0; y < client.bottom; ++y)
+                colours.insert(GetPixel(dc, x, y));
+        ReleaseDC(entry, dc);
+        return colours;
+    };
+    auto borderColour = [&] {
+        RedrawWindow(entry, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        HDC dc = GetWindowDC(entry);
+        auto colour = GetPixel(dc, 0, 0);
+        ReleaseDC(entry, dc);
+        return colour;
+    };
+    const COLORREF ownTick = RGB(0x2e, 0x7d, 0x32), ownBorder = RGB(0xc6, 0x28, 0x28);
+
+    SetFocus(entry);
+    type(L"10.0.0");
+    windows::pretendHighContrast(false);
+    ASSERT_TRUE(markColours().contains(ownTick)) << "the check mark cannot be read back here";
+    windows::pretendHighContrast(true);
+    auto contrasted = markColours();
+    EXPECT_FALSE(contrasted.contains(ownTick));
+    EXPECT_TRUE(contrasted.contains(GetSysColor(COLOR_WINDOWTEXT)));
+
+    type(L"1.2");
+    SetFocus(control(windows::scanId));
+    windows::pretendHighContrast(false);
+    EXPECT_EQ(borderColour(), ownBorder);
+    windows::pretendHighContrast(true);
+    EXPECT_EQ(borderColour(), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+TEST_F(Window, NewSystemColoursAndTextSizeReachTheList) {
+    HWND list = control(windows::resultsId);
+    int element = COLOR_WINDOW;
+    COLORREF original = GetSysColor(element), changed = RGB(0x20, 0x30, 0x40);
+    // As Windows tells every top-level window, here in so many words: Wine's system colours
+    // and metrics tell none unless saved for good.
+    SetSysColors(1, &element, &changed);
+    SendMessageW(window->handle(), WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(ListView_GetBkColor(list), changed);
+    SetSysColors(1, &element, &original);
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    auto larger = metrics;
+    larger.lfMessageFont.lfHeight *= 2;
+    SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof larger, &larger, 0);
+    SendMessageW(window->handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    NONCLIENTMETRICSW scaled{};
+    scaled.cbSize = sizeof scaled;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof scaled, &scaled, 0,
+                               GetDpiForWindow(window->handle()));
+    LOGFONTW listFont{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)), sizeof listFont,
+               &listFont);
+    SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    EXPECT_EQ(listFont.lfHeight, scaled.lfMessageFont.lfHeight);
+}
+
+/// A results list alone in a window of its own, filled without a sweep.
+class Results : public testing::Test {
+protected:
+    void SetUp() override {
+        parent = CreateWindowExW(0, WC_STATICW, L"Results", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 400, 300, nullptr, nullptr, nullptr, nullptr);
+        results = std::make_unique<windows::ResultsList>(
+            parent, windows::resultsId, [](HWND, const std::wstring&) {});
+        MoveWindow(results->handle(), 0, 0, 380, 200, TRUE);
+        results->fitColumn();
+    }
+    void TearDown() override {
+        results.reset();
+        DestroyWindow(parent);
+    }
+    static discovery::ScanResult device(std::string ip, std::string name) {
+        return {std::move(ip), std::move(name), {}};
+    }
+    static discovery::ScanResult complete() {
+        return {{}, {}, std::string(discovery::scanCompleteMessage)};
+    }
+
+    /// Focuses `line`, opens its context menu from the keyboard and gives its items; chooses
+    /// the item with `mnemonic`, if any.
+    std::vector<std::wstring> contextMenu(int line, wchar_t mnemonic = 0) {
+        HWND list = results->handle();
+        SetFocus(list);
+        ListView_SetItemState(list, line, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        std::vector<std::wstring> items;
+        runModal([&] { SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1); },
+                 [&] {
+                     HWND menuWindow = FindWindowW(L"#32768", nullptr);
+                     if (!menuWindow)
+                         return;
+                     auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                     for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                         items.push_back(menuText(menu, static_cast<UINT>(i)));
+                     if (mnemonic)
+                         PostMessageW(menuWindow, WM_CHAR, mnemonic, 0);
+                     else
+                         EndMenu();
+                 });
+        return items;
+    }
+
+    HWND parent = nullptr;
+    std::unique_ptr<windows::ResultsList> results;
+};
+
+TEST_F(Results, ShowsLinesThatComeTogetherInOrderScrolledToTheBottomOnly) {
+    results->appendPlainLine(L"Scanning...");
+    std::vector<discovery::ScanResult> crowd;
+    std::vector<std::wstring> expected{L"Scanning..."};
+    for (int host = 1; host <= 254; ++host) {
+        crowd.push_back(device("10.1.2." + std::to_string(host), "Quendra Basic"));
+        expected.push_back(L"[+] 10.1.2." + std::to_wstring(host) + L" - Quendra Basic");
+    }
+    crowd.push_back(complete());
+    expected.push_back(L"Scan complete.");
+    results->appendResultLines(crowd);
+
+    HWND list = results->handle();
+    EXPECT_EQ(linesOf(list), expected);
+    EXPECT_GE(ListView_GetTopIndex(list) + ListView_GetCountPerPage(list), 256)
+        << "the last line is out of sight";
+    auto style = GetWindowLongW(list, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_FALSE(style & WS_HSCROLL) << "a scroll bar with nothing to scroll sideways";
+}
+
+TEST_F(Results, CopiesADevicesAddressOrLink) {
+    results->appendPlainLine(L"Scanning...");
+    results->appendResultLines({device("192.168.010.23", "Quendra Basic"), complete()});
+    HWND list = results->handle();
+
+    SetFocus(list);
+    ListView_SetItemState(list, 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    pressWithControl(list, 'C');
+    EXPECT_EQ(clipboardText(), L"192.168.10.23") << "Ctrl+C copies the address, as it opens";
+
+    EXPECT_EQ(contextMenu(1, L'l'), (std::vector<std::wstring>{L"Copy &Address", L"Copy &Link"}));
+    EXPECT_EQ(clipboardText(), L"http://192.168.10.23");
+    contextMenu(1, L'a');
+    EXPECT_EQ(clipboardText(), L"192.168.10.23");
+
+    for (int plainLine : {0, 2})
+        EXPECT_TRUE(contextMenu(plainLine).empty()) << "a menu for a line without a device";
 }
 
 TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
