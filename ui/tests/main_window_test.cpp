@@ -6,6 +6,8 @@
 #include "ui/translations.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -234,6 +236,7 @@ private slots:
         QCOMPARE(accessibleName(prompt), QStringLiteral("Enter Subnet (e.g., 192.168.1):"));
         QCOMPARE(accessibleName(entry()), QStringLiteral("Enter Subnet (e.g., 192.168.1):"));
         QVERIFY(lines().isEmpty());
+        QCOMPARE(accessibleName(scrollArea()), QStringLiteral("Scan results"));
         // The list fills the window below the top block.
         QVERIFY(scrollArea()->geometry().top() > scanButton()->geometry().bottom());
         QVERIFY(scrollArea()->height() > window->height() / 2);
@@ -392,6 +395,26 @@ private slots:
         QTRY_VERIFY(newestLineInView());
         QCOMPARE(lines().size(), 81);
         QCOMPARE(lines().last()->text(), QStringLiteral("Scan complete."));
+    }
+
+    void deviceLineCopiesItsAddressOrLink() {
+        ui::appendResultLine(scrollArea()->widget(), scrollArea(),
+                             {"192.168.010.23", "Quendra Basic", {}});
+        auto* line = lines().at(0);
+        QCOMPARE(line->contextMenuPolicy(), Qt::ActionsContextMenu);
+        auto actions = line->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Copy &Address"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("Copy &Link"));
+        auto* clipboard = QGuiApplication::clipboard();
+
+        actions[1]->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("http://192.168.10.23"));
+        clipboard->clear();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("192.168.10.23")); // as the link opens it
     }
 
     void helpMenuShowsDialogs_data() {

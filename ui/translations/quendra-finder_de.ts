@@ -95,6 +95,14 @@ Findet Geräte von %2</translation>
         <source>Scan complete.</source>
         <translation>Suche abgeschlossen.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>&amp;Adresse kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>&amp;Link kopieren</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Findet Geräte von %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Suche läuft …</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Suchergebnisse</translation>
     </message>
 </context>
 <context>

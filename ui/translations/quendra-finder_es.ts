@@ -95,6 +95,14 @@ Encuentra dispositivos de %2</translation>
         <source>Scan complete.</source>
         <translation>Análisis completado.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>Copiar &amp;dirección</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>Copiar &amp;enlace</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Encuentra dispositivos de %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Analizando…</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Resultados de la búsqueda</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,14 @@ Trouve les appareils de %2</translation>
         <source>Scan complete.</source>
         <translation>Analyse terminée.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>Copier l’&amp;adresse</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>Copier le &amp;lien</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Trouve les appareils de %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Analyse en cours…</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Résultats de la recherche</translation>
     </message>
 </context>
 <context>

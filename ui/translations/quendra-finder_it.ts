@@ -95,6 +95,14 @@ Trova i dispositivi di %2</translation>
         <source>Scan complete.</source>
         <translation>Scansione completata.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>Copia &amp;indirizzo</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>Copia co&amp;llegamento</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Trova i dispositivi di %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Scansione in corso…</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Risultati della ricerca</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,14 @@ Vindt apparaten van %2</translation>
         <source>Scan complete.</source>
         <translation>Scannen voltooid.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>&amp;Adres kopiëren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>&amp;Link kopiëren</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Vindt apparaten van %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Bezig met scannen…</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Zoekresultaten</translation>
     </message>
 </context>
 <context>

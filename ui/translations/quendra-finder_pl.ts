@@ -95,6 +95,14 @@ Wyszukuje urządzenia %2</translation>
         <source>Scan complete.</source>
         <translation>Skanowanie zakończone.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>Kopiuj &amp;adres</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>Kopiuj &amp;link</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Wyszukuje urządzenia %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Skanowanie…</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Wyniki wyszukiwania</translation>
     </message>
 </context>
 <context>

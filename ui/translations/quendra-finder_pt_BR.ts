@@ -95,6 +95,14 @@ Encontra dispositivos de %2</translation>
         <source>Scan complete.</source>
         <translation>Escaneamento concluído.</translation>
     </message>
+    <message>
+        <source>Copy &amp;Address</source>
+        <translation>Copiar &amp;endereço</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Link</source>
+        <translation>Copiar &amp;link</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -119,6 +127,11 @@ Encontra dispositivos de %2</translation>
     <message>
         <source>Scanning...</source>
         <translation>Escaneando…</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <extracomment>What a screen reader calls the list of results.</extracomment>
+        <translation>Resultados da busca</translation>
     </message>
 </context>
 <context>
