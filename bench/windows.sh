@@ -53,3 +53,25 @@ for run in 1 2 3 4 5; do wine "$1" start | tr -d '\r'; done |
     sort -n -k1,1 | sed -n 3p |
     awk '{ printf "| 500 by 450, at 100 %% | %.0f ms | %.0f ms | %.1f MiB |\n", $1, $2, $3 / 1024 }'
 INSIDE
+
+echo "running the window with 254 devices..." >&2
+echo
+echo "| 254 devices answering at once, under Wine (median of 5) | the engine alone | the window, Enter to \"Scan complete.\" painted | window / engine |"
+echo "|---|---|---|---|"
+"${isolate[@]}" bash -s "$bench" "$windows_bench" <<'INSIDE'
+set -euo pipefail
+bench="$1" windows_bench="$2"
+ip link set lo up
+coproc LAB { exec "$bench" lab answering; }
+Xvfb :96 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$LAB_PID" "$xvfb" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+export DISPLAY=:96
+read -r ready <&"${LAB[0]}"
+sleep 1
+wineserver -p5
+median() { sort -n | sed -n 3p; }
+engine="$(for run in 1 2 3 4 5; do wine "$windows_bench" sweep | tr -d '\r' | cut -f1; done | median)"
+window="$(for run in 1 2 3 4 5; do wine "$windows_bench" window | tr -d '\r' | cut -f1; done | median)"
+awk -v e="$engine" -v w="$window" 'BEGIN { printf "| 254 device lines | %.3f s | %.3f s | %.2f |\n", e / 1000, w / 1000, w / e }'
+INSIDE

@@ -1,14 +1,17 @@
 // Measures the Windows program under Wine: one sweep of a lab scenario through the engine,
-// or the window's start. See bench/windows.sh for how the pieces fit together.
+// or through the window, or the window's start. See bench/windows.sh for how the pieces fit
+// together.
 #include "discovery/engine.h"
 #include "discovery/sweep.h"
 #include "windows/main_window.h"
+#include "windows/translations.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -99,6 +102,39 @@ int measureStart() {
     return 0;
 }
 
+// Prints: ms from Enter in the entry to "Scan complete." painted at the bottom of the
+// list, for a sweep of 127.0.0, and the devices listed.
+int measureWindow() {
+    windows::MainWindow window([](HWND, const std::wstring&) {});
+    ShowWindow(window.handle(), SW_SHOW);
+    UpdateWindow(window.handle());
+    HWND entry = GetDlgItem(window.handle(), windows::entryId);
+    HWND list = GetDlgItem(window.handle(), windows::resultsId);
+    SetWindowTextW(entry, L"127.0.0");
+    auto lastLine = [list] {
+        wchar_t text[64] = {};
+        ListView_GetItemText(list, ListView_GetItemCount(list) - 1, 0, text, 64);
+        return std::wstring(text);
+    };
+    auto complete = windows::translate("ResultsList", "Scan complete.");
+
+    auto start = Clock::now();
+    SendMessageW(entry, WM_KEYDOWN, VK_RETURN, 0);
+    while (lastLine() != complete) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    UpdateWindow(list);
+    std::printf("%.1f\t%d\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                ListView_GetItemCount(list) - 2);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -107,6 +143,8 @@ int main(int argc, char* argv[]) {
         return measureSweep();
     if (command == "start")
         return measureStart();
-    std::fputs("usage: windows_bench sweep|start\n", stderr);
+    if (command == "window")
+        return measureWindow();
+    std::fputs("usage: windows_bench sweep|window|start\n", stderr);
     return 2;
 }

@@ -35,6 +35,8 @@ xvfb=$!
 trap 'wineserver -k 2>/dev/null || true; kill "$xvfb"' EXIT
 export DISPLAY="$display"
 [[ -e "$WINEPREFIX/system.reg" ]] || wineboot --init >/dev/null 2>&1
+# Wine 8 says it is Windows 7 unless told otherwise; the installer refuses Windows before 10.
+wine winecfg /v win10 >/dev/null 2>&1
 status=0
 ctest --preset windows || status=$?
 # ctest tells only whether each test program passed; name the tests that skipped, and why.

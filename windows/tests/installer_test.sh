@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The installer under Wine, as an administrator would use it: a silent install of an
-# older version, then of this one over it, which must replace it in place; the installed
-# program starts and shows its window; a silent removal leaves nothing behind. Run by
-# ctest within scripts/windows.sh, with WINEPREFIX and DISPLAY set.
+# The installer under Wine, as an administrator would use it: refused on a Windows too old
+# for the program; a silent install of an older version, then of this one over it, which
+# must replace it in place; the installed program starts and shows its window; a silent
+# removal leaves nothing behind. Run by ctest within scripts/windows.sh, with WINEPREFIX
+# (made to say it is Windows 10) and DISPLAY set.
 # Usage: installer_test.sh INSTALLER.msi MAKE_PACKAGES PROGRAM.exe ICON.ico WXS
 set -euo pipefail
 msi="$1" make_packages="$2" program="$3" icon="$4" wxs="$5"
@@ -35,6 +36,20 @@ old_msi="$older/quendra-finder-0.9-x64.msi"
 old_code="$(product_code "$old_msi")"
 new_code="$(product_code "$msi")"
 version="$(msiinfo export "$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')"
+
+# On Windows 10 version 1803, the installer stops and says why.
+current='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+build="$(registry_value "$current" CurrentBuildNumber)"
+wine reg add "$current" /v CurrentBuildNumber /d 17134 /f >/dev/null 2>&1
+refused=0
+wine msiexec /i "$(winepath -w "$msi")" /qn || refused=$?
+wineserver -w
+wine reg add "$current" /v CurrentBuildNumber /d "$build" /f >/dev/null 2>&1
+check "on Windows 10 version 1803 it fails" test "$refused" -ne 0
+check "and installs nothing" test ! -e "$folder"
+# Wine logs no launch condition's message; Windows shows it, and logs it.
+check "its message names the Windows it needs" \
+    grep -q "needs Windows 10 version 1809 or later" <(msiinfo export "$msi" LaunchCondition)
 
 msiexec /i "$(winepath -w "$old_msi")" /qn
 check "0.9 installs into Program Files" test -f "$folder/quendra-finder.exe"
