@@ -26,6 +26,10 @@ constexpr int width = 500;
 constexpr int height = 450;
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
+// Results that pour in are shown at most this often: each showing redraws the list and its
+// scroll bar, which costs about as much for one line as for fifty.
+constexpr auto showingInterval = std::chrono::milliseconds(100);
+constexpr UINT_PTR showResultsTimer = 1;
 
 void registerWindowClass(WNDPROC procedure) {
     WNDCLASSEXW windowClassInfo{};
@@ -178,6 +182,26 @@ void MainWindow::onScanTapped() {
                    asio::detached);
 }
 
+void MainWindow::onResultsArrived(bool showNow) {
+    auto sinceLast = std::chrono::steady_clock::now() - lastShown;
+    if (showNow || sinceLast >= showingInterval) {
+        showWaitingResults();
+        return;
+    }
+    if (showScheduled)
+        return;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(showingInterval - sinceLast);
+    SetTimer(window, showResultsTimer, static_cast<UINT>(wait.count()), nullptr);
+    showScheduled = true;
+}
+
+void MainWindow::showWaitingResults() {
+    KillTimer(window, showResultsTimer);
+    showScheduled = false;
+    results->appendResultLines(resultQueue.takeAll());
+    lastShown = std::chrono::steady_clock::now();
+}
+
 void MainWindow::showNetworks() {
     // With the names known now; those that changed come in for the next opening.
     nameReader.refresh(window);
@@ -307,8 +331,14 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         networkNames = std::move(*std::unique_ptr<NetworkNames>(reinterpret_cast<NetworkNames*>(lParam)));
         return 0;
     case resultsArrived:
-        results->appendResultLines(resultQueue.takeAll());
+        onResultsArrived(wParam);
         return 0;
+    case WM_TIMER:
+        if (wParam == showResultsTimer) {
+            showWaitingResults();
+            return 0;
+        }
+        break;
     case WM_NOTIFY: {
         const auto& notification = *reinterpret_cast<const NMHDR*>(lParam);
         if (notification.idFrom == resultsId)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 
 namespace windows {
@@ -39,6 +40,8 @@ private:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void drawNetworksButton(const DRAWITEMSTRUCT& item);
     void onSettingChanged(WPARAM setting, const wchar_t* area);
+    void onResultsArrived(bool showNow);
+    void showWaitingResults();
     void showNetworks();
     void createChildren();
     void applyScale();
@@ -53,6 +56,8 @@ private:
     HWND scanBtn = nullptr;
     std::unique_ptr<ResultsList> results;
     ResultQueue resultQueue;
+    std::chrono::steady_clock::time_point lastShown;
+    bool showScheduled = false;
     HACCEL accelerators = nullptr;
     NetworkNameReader nameReader;
     NetworkNames networkNames;

@@ -77,9 +77,11 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, Result
         if (error)
             co_return;
         // The window takes every waiting result at once, so one message is enough for all
-        // that arrive before it runs. Once the window is gone, nothing takes them.
-        if (queue.push(std::move(res)))
-            PostMessageW(window, resultsArrived, 0, 0);
+        // that arrive before it runs; a status line, which ends a sweep, is shown at once.
+        // Once the window is gone, nothing takes them.
+        bool status = res.IP.empty();
+        if (queue.push(std::move(res)) || status)
+            PostMessageW(window, resultsArrived, status, 0);
     }
 }
 
@@ -151,7 +153,8 @@ void ResultsList::setFont(HFONT font) {
 void ResultsList::fitColumn() {
     RECT client;
     GetClientRect(list, &client);
-    ListView_SetColumnWidth(list, 0, client.right - client.left);
+    if (ListView_GetColumnWidth(list, 0) != client.right - client.left)
+        ListView_SetColumnWidth(list, 0, client.right - client.left);
 }
 
 void ResultsList::clear() {

@@ -14,8 +14,8 @@
 
 namespace windows {
 
-/// Posted to the window when results wait in its ResultQueue, and only then: results that
-/// arrive together are shown together.
+/// Posted to the window when results wait in its ResultQueue: results that arrive together
+/// are shown together. wParam is TRUE when they end with a status result, to show now.
 inline constexpr UINT resultsArrived = WM_APP + 3;
 
 /// Results on their way from the engine thread to the window, in order.
@@ -37,8 +37,8 @@ using UrlOpener = std::function<void(HWND owner, const std::wstring& url)>;
 void openInBrowser(HWND owner, const std::wstring& url);
 
 /// Runs on the engine thread for the life of the program: takes each result, queues it and,
-/// when the queue was empty, posts resultsArrived to `window`, never waiting for the window.
-/// Never touches a window itself.
+/// when the queue was empty or the result is a status, posts resultsArrived to `window`,
+/// never waiting for the window. Never touches a window itself.
 asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, ResultQueue& queue,
                                   HWND window);
 
