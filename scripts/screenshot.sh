@@ -5,7 +5,8 @@
 # of networks open, on a computer with a VPN, a bridge of its own, Docker and a virtual
 # machine network, named by a NetworkManager on a private bus. `scripts/screenshot.sh
 # windows` makes docs/screenshot-windows.png: the Windows program after the same sweep,
-# under Wine in a desktop window of its own, from scripts/windows.sh's build.
+# under Wine in a desktop window of its own, from scripts/windows.sh's build (with Wine's
+# Marlett font, from fonts-wine).
 # Everything happens in a private network namespace whose loopback carries the devices'
 # addresses, so no packet reaches a real network. Needs the release build (scripts/run.sh
 # builds it), python3, Xvfb, xdotool and ImageMagick; for the list of networks also
@@ -25,6 +26,9 @@ if [[ "$language" == windows ]]; then
     export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
     # Wine draws the window's frame itself, as Windows would, on a desktop of its own.
     program=(wine explorer /desktop=Quendra,560x520 build/windows/windows/quendra-finder.exe)
+    # Its caption buttons are glyphs of Marlett, which Debian's Wine finds only among the
+    # prefix's own fonts.
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 fi
 
 ip link set lo up
