@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -30,8 +31,10 @@ void showInformation(QWidget* window, const QString& title, const QString& text)
 
 QMenu* createHelpMenu(QWidget* window) {
     auto* helpMenu = new QMenu(HelpMenu::tr("&Help"), window);
-    helpMenu->addAction(HelpMenu::tr("&Instructions"), window,
-                        [window] { showInstructions(window); });
+    auto* instructions = helpMenu->addAction(HelpMenu::tr("&Instructions"), window,
+                                             [window] { showInstructions(window); });
+    instructions->setShortcut(QKeySequence::HelpContents); // F1
+    instructions->setShortcutContext(Qt::WindowShortcut);
     helpMenu->addAction(HelpMenu::tr("&About"), window, [window] { showAbout(window); });
     return helpMenu;
 }

@@ -427,6 +427,12 @@ private slots:
                " devices connected to your LAN.\n\nIMPORTANT: The computer running this app must "
                "be in the same network segment (subnet) as the Quendras. If they are on different "
                "VLANs or subnets, the scanner will not be able to reach them.";
+        QTest::newRow("Instructions, by F1")
+            << -1 << "How to use"
+            << "This application is designed to find " MAKER_WEBSITE
+               " devices connected to your LAN.\n\nIMPORTANT: The computer running this app must "
+               "be in the same network segment (subnet) as the Quendras. If they are on different "
+               "VLANs or subnets, the scanner will not be able to reach them.";
         QTest::newRow("About") << 1 << "About"
                                << "Quendra Finder\nVersion: " APP_VERSION
                                   "\n\nFinds devices from " MAKER_WEBSITE;
@@ -451,7 +457,12 @@ private slots:
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, buttonCentre);
         QCOMPARE(tapped.count(), 1);
 
-        items[item]->trigger();
+        if (item < 0) {
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QTest::keyClick(entry(), Qt::Key_F1);
+        } else {
+            items[item]->trigger();
+        }
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = window->findChild<QMessageBox*>()) && box->isVisible());
         QCOMPARE(box->windowTitle(), title);
