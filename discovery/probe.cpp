@@ -1,5 +1,6 @@
 #include "discovery/probe.h"
 
+#include "discovery/hardware_address.h"
 #include "discovery/reply_reader.h"
 #include "discovery/subnet.h"
 
@@ -59,8 +60,9 @@ asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChanne
               sleepFor(exchangeDeadline));
 
     if (auto deviceName = recognizer.deviceName(); !deviceName.empty()) {
-        // The connection stays open until the reader has taken the result.
-        ScanResult deviceResult{ip, std::move(deviceName), {}};
+        // The exchange has just put the device into the neighbour table, if it is on this
+        // segment. The connection stays open until the reader has taken the result.
+        ScanResult deviceResult{ip, std::move(deviceName), {}, hardwareAddressOf(*address)};
         co_await resultsChan.async_send(asio::error_code{}, std::move(deviceResult), noThrow);
     }
 }

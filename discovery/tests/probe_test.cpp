@@ -1,4 +1,6 @@
+#include "discovery/hardware_address.h"
 #include "discovery/probe.h"
+#include "ethernet_lab.h"
 #include "loopback.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,39 @@ TEST(Probe, GivesUpOnRefusedAndSilentHosts) {
     EXPECT_EQ(deviceFound(timedOut), "");
     EXPECT_GE(timedOut.elapsed, 450ms);
     EXPECT_LT(timedOut.elapsed, 1000ms) << "the connect outlived its 500 ms timeout";
+}
+
+TEST(HardwareAddress, OfEachDeviceOnThisSegmentAndOfNoOther) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::EthernetLab lab;
+    if (lab.unavailable())
+        GTEST_SKIP() << *lab.unavailable();
+    loopback::Server onLoopback(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80);
+    using Lab = loopback::EthernetLab;
+    for (auto device : {Lab::firstDevice, Lab::secondDevice, Lab::routedDevice,
+                        Lab::Device{"127.0.0", 5, ""}}) {
+        auto outcome = probe(device.subnet, device.host, 80);
+        ASSERT_EQ(outcome.results.size(), 1u) << device.subnet << "." << device.host;
+        EXPECT_EQ(outcome.results.front().Name, "Quendra Basic");
+        EXPECT_EQ(outcome.results.front().MAC, device.hardwareAddress)
+            << device.subnet << "." << device.host;
+    }
+}
+
+TEST(HardwareAddress, IsWrittenAsOnADevicesLabel) {
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{0x3c, 0x71, 0xbf, 0x12, 0x34, 0x56}, "3C:71:BF:12:34:56"},
+        {{0x00, 0x0a, 0x95, 0x9d, 0x68, 0x16}, "00:0A:95:9D:68:16"},
+        {{0, 0, 0, 0, 0, 0}, ""}, // an entry without one
+        {{}, ""},
+    };
+    for (const auto& [bytes, written] : cases)
+        EXPECT_EQ(discovery::labelForm(bytes), written);
 }
 
 } // namespace

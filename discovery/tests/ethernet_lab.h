@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace loopback {
+
+/// A small Ethernet segment beside this process's private network: two devices on a
+/// peer namespace, each with a hardware address of its own, and a third behind a router
+/// there (ethernet_lab.sh says which). Made after enterPrivateNetwork; taken down in the
+/// destructor. On Windows, only found: scripts/windows.sh makes it.
+class EthernetLab {
+public:
+    struct Device {
+        const char* subnet;
+        int host;
+        const char* hardwareAddress; // empty: none shows
+    };
+    static constexpr Device firstDevice{"10.77.0", 11, "3C:71:BF:12:34:56"};
+    static constexpr Device secondDevice{"10.77.0", 12, "3C:71:BF:AB:CD:EF"};
+    static constexpr Device routedDevice{"10.78.0", 5, ""};
+
+    EthernetLab();
+    ~EthernetLab();
+    EthernetLab(const EthernetLab&) = delete;
+    EthernetLab& operator=(const EthernetLab&) = delete;
+
+    /// Why the lab could not be made here, or nothing once it is up.
+    const std::optional<std::string>& unavailable() const { return whyNot; }
+
+private:
+#ifndef _WIN32
+    /// Runs ethernet_lab.sh; gives what it said when it failed.
+    std::optional<std::string> run(const std::string& command);
+
+    std::string state;
+#endif
+    std::optional<std::string> whyNot;
+};
+
+} // namespace loopback
