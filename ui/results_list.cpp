@@ -21,10 +21,18 @@ struct ResultsList {
     Q_DECLARE_TR_FUNCTIONS(ResultsList)
 };
 
-QLabel* createLinkLine(const QString& text, const QUrl& url) {
-    auto* link = new QLabel(
-        QStringLiteral("<a href=\"%1\">%2</a>")
-            .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
+// A device line: a link to its page, and beside it, in the secondary text colour, its
+// hardware address when it has one.
+QLabel* createLinkLine(const QString& text, const QUrl& url, const QString& hardwareAddress) {
+    auto markup = QStringLiteral("<a href=\"%1\">%2</a>")
+                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
+    auto* link = new QLabel;
+    auto heardAddress = ResultsList::tr("Hardware address %1").arg(hardwareAddress);
+    if (!hardwareAddress.isEmpty())
+        markup += QStringLiteral("&emsp;<span style=\"color: %1\">%2</span>")
+                      .arg(link->palette().color(QPalette::PlaceholderText).name(),
+                           hardwareAddress.toHtmlEscaped());
+    link->setText(markup);
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true); // through QDesktopServices::openUrl
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -34,6 +42,10 @@ QLabel* createLinkLine(const QString& text, const QUrl& url) {
     // Screen readers read the line as it looks, not its markup.
     link->setAccessibleName(text);
     link->setToolTip(url.toString());
+    if (!hardwareAddress.isEmpty()) {
+        link->setAccessibleDescription(heardAddress);
+        link->setToolTip(url.toString() + QLatin1Char('\n') + heardAddress);
+    }
     // Its context menu, in place of the label's own: the address or the link, to copy.
     link->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto addCopy = [link](const QString& name, const QString& copied) {
@@ -47,6 +59,8 @@ QLabel* createLinkLine(const QString& text, const QUrl& url) {
     copyAddress->setShortcut(QKeySequence::Copy);
     copyAddress->setShortcutContext(Qt::WidgetShortcut);
     addCopy(ResultsList::tr("Copy &Link"), url.toString());
+    if (!hardwareAddress.isEmpty())
+        addCopy(ResultsList::tr("Copy &Hardware Address"), hardwareAddress);
     return link;
 }
 
@@ -107,7 +121,8 @@ void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
         // The same in every language: an address and a model name.
         text = QStringLiteral("[+] %1 - %2")
                    .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
-        addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP)));
+        addLine(resultsBox,
+                createLinkLine(text, deviceUrl(res.IP), QString::fromStdString(res.MAC)));
     } else {
         text = res.Msg == discovery::scanCompleteMessage ? ResultsList::tr("Scan complete.")
                                                          : QString::fromStdString(res.Msg);

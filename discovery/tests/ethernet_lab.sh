@@ -50,13 +50,20 @@ ip route add 10.78.0.0/24 via 10.77.0.254
 
 mkdir -p "$state/site"
 echo "<title>Quendra Basic</title>" >"$state/site/index.html"
-# nsenter runs the server itself, so that down ends it by its process id.
-nsenter -t "$peer" -n python3 -m http.server 80 --bind 0.0.0.0 --directory "$state/site" \
-    </dev/null >/dev/null 2>&1 &
-echo $! >"$state/server.pid"
-for _ in $(seq 100); do
-    if in_peer bash -c 'exec 3<>/dev/tcp/127.0.0.1/80' 2>/dev/null; then exit 0; fi
-    sleep 0.05
+# A server for each device, and none for the router. nsenter runs each itself, so that down
+# ends it by its process id.
+for address in "${devices[@]%=*}" 10.78.0.5; do
+    nsenter -t "$peer" -n python3 -m http.server 80 --bind "$address" --directory "$state/site" \
+        </dev/null >/dev/null 2>&1 &
+    echo $! >"$state/server-$address.pid"
 done
-echo "the lab's web server did not start" >&2
-exit 1
+for address in "${devices[@]%=*}" 10.78.0.5; do
+    for attempt in $(seq 101); do
+        if in_peer bash -c "exec 3<>/dev/tcp/$address/80" 2>/dev/null; then break; fi
+        if ((attempt == 101)); then
+            echo "the lab's web server on $address did not start" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+done

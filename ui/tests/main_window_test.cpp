@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "ethernet_lab.h"
 #include "loopback.h"
 #include "ui/main_window.h"
 #include "ui/results_list.h"
@@ -399,15 +400,21 @@ private slots:
 
     void deviceLineCopiesItsAddressOrLink() {
         ui::appendResultLine(scrollArea()->widget(), scrollArea(),
-                             {"192.168.010.23", "Quendra Basic", {}});
+                             {"192.168.010.23", "Quendra Basic", {}, "3C:71:BF:12:34:56"});
+        ui::appendResultLine(scrollArea()->widget(), scrollArea(),
+                             {"192.168.1.24", "Trevix Sensor", {}});
         auto* line = lines().at(0);
         QCOMPARE(line->contextMenuPolicy(), Qt::ActionsContextMenu);
         auto actions = line->actions();
-        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.size(), 3);
         QCOMPARE(actions[0]->text(), QStringLiteral("Copy &Address"));
         QCOMPARE(actions[1]->text(), QStringLiteral("Copy &Link"));
+        QCOMPARE(actions[2]->text(), QStringLiteral("Copy &Hardware Address"));
+        QCOMPARE(lines().at(1)->actions().size(), 2); // a device without a hardware address
         auto* clipboard = QGuiApplication::clipboard();
 
+        actions[2]->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("3C:71:BF:12:34:56"));
         actions[1]->trigger();
         QCOMPARE(clipboard->text(), QStringLiteral("http://192.168.10.23"));
         clipboard->clear();
@@ -415,6 +422,26 @@ private slots:
         line->setFocus();
         QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("192.168.10.23")); // as the link opens it
+    }
+
+    void eachDeviceLineShowsItsOwnHardwareAddress() {
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        loopback::EthernetLab lab;
+        if (lab.unavailable())
+            QSKIP(lab.unavailable()->c_str());
+        using Lab = loopback::EthernetLab;
+        scan(QStringLiteral("10.77.0"));
+        QTRY_VERIFY_WITH_TIMEOUT(lineTexts().contains(QStringLiteral("Scan complete.")), 10000);
+        QCOMPARE(lineTexts().size(), 4);
+        for (auto device : {Lab::firstDevice, Lab::secondDevice}) {
+            auto ip = QStringLiteral("%1.%2").arg(device.subnet).arg(device.host);
+            auto* line = lines().at(lineTexts().indexOf("[+] " + ip + " - Quendra Basic"));
+            QString heard = QStringLiteral("Hardware address ") + device.hardwareAddress;
+            QCOMPARE(line->accessibleDescription(), heard);
+            QCOMPARE(line->toolTip(), "http://" + ip + "\n" + heard);
+            QVERIFY(line->text().contains(device.hardwareAddress));
+            QCOMPARE(line->actions().size(), 3);
+        }
     }
 
     void helpMenuShowsDialogs_data() {

@@ -103,6 +103,14 @@ Findet Geräte von %2</translation>
         <source>Copy &amp;Link</source>
         <translation>&amp;Link kopieren</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Hardwareadresse %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>&amp;Hardwareadresse kopieren</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>

@@ -103,6 +103,14 @@ Encuentra dispositivos de %2</translation>
         <source>Copy &amp;Link</source>
         <translation>Copiar &amp;enlace</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Dirección de hardware %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>Copiar dirección de &amp;hardware</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>

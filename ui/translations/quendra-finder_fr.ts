@@ -103,6 +103,14 @@ Trouve les appareils de %2</translation>
         <source>Copy &amp;Link</source>
         <translation>Copier le &amp;lien</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Adresse matérielle %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>Copier l’adresse &amp;matérielle</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>

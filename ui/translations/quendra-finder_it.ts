@@ -103,6 +103,14 @@ Trova i dispositivi di %2</translation>
         <source>Copy &amp;Link</source>
         <translation>Copia co&amp;llegamento</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Indirizzo hardware %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>Copia indirizzo &amp;hardware</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>

@@ -103,6 +103,14 @@ Vindt apparaten van %2</translation>
         <source>Copy &amp;Link</source>
         <translation>&amp;Link kopiëren</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Hardwareadres %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>&amp;Hardwareadres kopiëren</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>

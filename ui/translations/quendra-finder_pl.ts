@@ -103,6 +103,14 @@ Wyszukuje urządzenia %2</translation>
         <source>Copy &amp;Link</source>
         <translation>Kopiuj &amp;link</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Adres sprzętowy %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>Kopiuj adres &amp;sprzętowy</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>

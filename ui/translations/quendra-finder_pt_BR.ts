@@ -103,6 +103,14 @@ Encontra dispositivos de %2</translation>
         <source>Copy &amp;Link</source>
         <translation>Copiar &amp;link</translation>
     </message>
+    <message>
+        <source>Hardware address %1</source>
+        <translation>Endereço de hardware %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Hardware Address</source>
+        <translation>Copiar endereço de &amp;hardware</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
