@@ -38,11 +38,23 @@ export DISPLAY="$display"
 # Wine 8 says it is Windows 7 unless told otherwise; the installer refuses Windows before 10.
 wine winecfg /v win10 >/dev/null 2>&1
 status=0
-ctest --preset windows || status=$?
 # ctest tells only whether each test program passed; name the tests that skipped, and why.
-awk '/: Skipped$/ { getline reason }
-    /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
-        print "skipped: " $0 ": " reason }' build/windows/Testing/Temporary/LastTest.log
+run_tests() {
+    ctest --preset windows "$@" || status=$?
+    awk '/: Skipped$/ { getline reason }
+        /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
+            print "skipped: " $0 ": " reason }' build/windows/Testing/Temporary/LastTest.log
+}
+run_tests -LE ethernet_lab
+# Then the tests of hardware addresses, with an Ethernet segment beside this namespace.
+lab="$(mktemp -d)"
+if bash discovery/tests/ethernet_lab.sh up "$lab"; then
+    run_tests -L ethernet_lab
+else
+    status=1
+fi
+bash discovery/tests/ethernet_lab.sh down "$lab"
+rm -rf "$lab"
 exit "$status"
 INSIDE
 [[ "${1:-}" != run ]] || exit 0

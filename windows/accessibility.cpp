@@ -30,10 +30,11 @@ IAccPropServices* service() {
     return windowsOwn;
 }
 
-void setText(HWND control, const MSAAPROPID& property, const std::wstring& text) {
+void setText(HWND control, const MSAAPROPID& property, const std::wstring& text,
+             DWORD child = CHILDID_SELF) {
     if (auto* properties = service())
-        properties->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                   property, text.c_str());
+        properties->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), child, property,
+                                   text.c_str());
 }
 
 void setNumber(HWND control, const MSAAPROPID& property, long number) {
@@ -55,12 +56,12 @@ void setAccessibleName(HWND control, const std::wstring& name) {
     setText(control, PROPID_ACC_NAME, name);
 }
 
-void setAccessibleDescription(HWND control, const std::wstring& description) {
+void setAccessibleDescription(HWND control, const std::wstring& description, DWORD child) {
     if (!description.empty()) {
-        setText(control, PROPID_ACC_DESCRIPTION, description);
+        setText(control, PROPID_ACC_DESCRIPTION, description, child);
     } else if (auto* properties = service()) {
         MSAAPROPID description[] = {PROPID_ACC_DESCRIPTION};
-        properties->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+        properties->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), child,
                                    description, 1);
     }
 }

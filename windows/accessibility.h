@@ -17,8 +17,10 @@ namespace windows {
 void useAccessibilityService(IAccPropServices* service);
 
 void setAccessibleName(HWND control, const std::wstring& name);
-/// An empty description takes it away.
-void setAccessibleDescription(HWND control, const std::wstring& description);
+/// An empty description takes it away. `child`: one of the control's items, by its number
+/// from 1 (a list view's line, say), or the control itself.
+void setAccessibleDescription(HWND control, const std::wstring& description,
+                              DWORD child = CHILDID_SELF);
 /// One of the ROLE_SYSTEM_ roles.
 void setAccessibleRole(HWND control, long role);
 void setMenuItemName(HMENU menu, UINT item, const std::wstring& name);

@@ -21,7 +21,8 @@ namespace windows {
 namespace {
 
 constexpr UINT_PTR listSubclassId = 1;
-enum CopyCommand : UINT { copyAddressCommand = 1, copyLinkCommand };
+enum CopyCommand : UINT { copyAddressCommand = 1, copyLinkCommand, copyHardwareAddressCommand };
+constexpr int hardwareAddressColumn = 1;
 
 // The colour of links as Windows draws them: the theme's, or in high contrast the user's.
 COLORREF linkColour(HWND list) {
@@ -95,10 +96,12 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
       liveRegion(CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0,
                                  0, 0, parent, nullptr, nullptr, nullptr)),
       openUrl(std::move(openUrl)) {
-    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetExtendedListViewStyle(list,
+                                      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     ListView_InsertColumn(list, 0, &column);
+    ListView_InsertColumn(list, hardwareAddressColumn, &column);
     SetWindowSubclass(list, listProc, listSubclassId, reinterpret_cast<DWORD_PTR>(this));
     setAccessibleName(list, translate("ui::MainWindow", "Scan results"));
     makeLiveRegion(liveRegion);
@@ -136,11 +139,13 @@ LRESULT CALLBACK ResultsList::listProc(HWND list, UINT message, WPARAM wParam, L
 }
 
 void ResultsList::onParentDestroyed() {
+    forgetDescriptions();
     clearAccessibleProperties(list);
     clearAccessibleProperties(liveRegion);
 }
 
 void ResultsList::setFont(HFONT font) {
+    this->font = font;
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     LOGFONTW description{};
     GetObjectW(font, sizeof description, &description);
@@ -153,13 +158,28 @@ void ResultsList::setFont(HFONT font) {
 void ResultsList::fitColumn() {
     RECT client;
     GetClientRect(list, &client);
-    if (ListView_GetColumnWidth(list, 0) != client.right - client.left)
-        ListView_SetColumnWidth(list, 0, client.right - client.left);
+    int hardwareAddressWidth = 0;
+    if (showsHardwareAddresses)
+        hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD") +
+                               2 * GetSystemMetrics(SM_CXEDGE) * 6;
+    int lineWidth = std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
+    if (ListView_GetColumnWidth(list, hardwareAddressColumn) != hardwareAddressWidth)
+        ListView_SetColumnWidth(list, hardwareAddressColumn, hardwareAddressWidth);
+    if (ListView_GetColumnWidth(list, 0) != lineWidth)
+        ListView_SetColumnWidth(list, 0, lineWidth);
+}
+
+void ResultsList::forgetDescriptions() {
+    for (int line = 0; line < ListView_GetItemCount(list); ++line)
+        if (!hardwareAddressShown(line).empty())
+            setAccessibleDescription(list, {}, static_cast<DWORD>(line + 1));
 }
 
 void ResultsList::clear() {
+    forgetDescriptions();
     ListView_DeleteAllItems(list);
     devices.clear();
+    showsHardwareAddresses = false;
     fitColumn();
 }
 
@@ -179,7 +199,7 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
         LPARAM device = 0;
         if (!res.IP.empty()) {
             auto address = deviceAddress(res.IP);
-            devices.push_back({address, L"http://" + address});
+            devices.push_back({address, L"http://" + address, widen(res.MAC)});
             device = static_cast<LPARAM>(devices.size());
             // The same in every language: an address and a model name.
             text = arg(L"[+] %1 - %2", {widen(res.IP), widen(res.Name)});
@@ -190,6 +210,15 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
         }
         append(text, device);
         heard += (heard.empty() ? L"" : L"\n") + text;
+        if (!res.MAC.empty()) {
+            int line = ListView_GetItemCount(list) - 1;
+            auto hardwareAddress = widen(res.MAC);
+            ListView_SetItemText(list, line, hardwareAddressColumn, hardwareAddress.data());
+            setAccessibleDescription(
+                list, arg(translate("ResultsList", "Hardware address %1"), {hardwareAddress}),
+                static_cast<DWORD>(line + 1));
+            showsHardwareAddresses = true;
+        }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     // A vertical scroll bar may have come, and narrowed the list.
@@ -228,7 +257,15 @@ void ResultsList::openLine(int line) {
 
 void ResultsList::copy(int line, Copy what) {
     if (auto* device = deviceAt(line))
-        putOnClipboard(list, what == Copy::address ? device->address : device->url);
+        putOnClipboard(list, what == Copy::address ? device->address
+                             : what == Copy::link  ? device->url
+                                                   : device->hardwareAddress);
+}
+
+std::wstring ResultsList::hardwareAddressShown(int line) const {
+    wchar_t text[32] = {};
+    ListView_GetItemText(list, line, hardwareAddressColumn, text, 32);
+    return text;
 }
 
 void ResultsList::showCopyMenu(LPARAM where) {
@@ -246,34 +283,32 @@ void ResultsList::showCopyMenu(LPARAM where) {
         ScreenToClient(list, &hit.pt);
         line = ListView_HitTest(list, &hit);
     }
-    if (!deviceAt(line))
+    auto* device = deviceAt(line);
+    if (!device)
         return;
     HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING, copyAddressCommand,
                 translate("ResultsList", "Copy &Address").c_str());
     AppendMenuW(menu, MF_STRING, copyLinkCommand, translate("ResultsList", "Copy &Link").c_str());
+    if (!device->hardwareAddress.empty())
+        AppendMenuW(menu, MF_STRING, copyHardwareAddressCommand,
+                    translate("ResultsList", "Copy &Hardware Address").c_str());
     auto chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
                                    GetAncestor(list, GA_ROOT), nullptr);
     DestroyMenu(menu);
     if (chosen)
-        copy(line, chosen == copyAddressCommand ? Copy::address : Copy::link);
+        copy(line, chosen == copyAddressCommand ? Copy::address
+                   : chosen == copyLinkCommand  ? Copy::link
+                                                : Copy::hardwareAddress);
 }
 
 std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
     switch (notification.code) {
-    case NM_CUSTOMDRAW: {
-        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(notification));
-        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
-            linkColourNow = linkColour(list);
-            return CDRF_NOTIFYITEMDRAW;
-        }
-        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.lItemlParam > 0) {
-            draw.clrText = linkColourNow;
-            SelectObject(draw.nmcd.hdc, linkFont);
-            return CDRF_NEWFONT;
-        }
-        return CDRF_DODEFAULT;
-    }
+    case NM_CUSTOMDRAW:
+        return onCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(notification)));
+    case LVN_GETINFOTIPW:
+        describeToolTip(reinterpret_cast<NMLVGETINFOTIPW&>(const_cast<NMHDR&>(notification)));
+        return 0;
     case NM_CLICK:
         openLine(reinterpret_cast<const NMITEMACTIVATE&>(notification).iItem);
         return 0;
@@ -293,6 +328,37 @@ std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
     }
     }
     return std::nullopt;
+}
+
+std::optional<LRESULT> ResultsList::onCustomDraw(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        linkColourNow = linkColour(list);
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return draw.nmcd.lItemlParam > 0 ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        // The line in the link's colour, underlined; its hardware address as secondary text.
+        if (draw.iSubItem == hardwareAddressColumn) {
+            draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            SelectObject(draw.nmcd.hdc, font);
+        } else {
+            draw.clrText = linkColourNow;
+            SelectObject(draw.nmcd.hdc, linkFont);
+        }
+        return CDRF_NEWFONT;
+    }
+    return CDRF_DODEFAULT;
+}
+
+void ResultsList::describeToolTip(NMLVGETINFOTIPW& tip) const {
+    auto* device = deviceAt(tip.iItem);
+    if (!device || tip.cchTextMax <= 0)
+        return;
+    auto text = device->url;
+    if (!device->hardwareAddress.empty())
+        text += L"\n" + arg(translate("ResultsList", "Hardware address %1"), {device->hardwareAddress});
+    lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 void ResultsList::onColoursChanged() {

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -42,10 +44,11 @@ void openInBrowser(HWND owner, const std::wstring& url);
 asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, ResultQueue& queue,
                                   HWND window);
 
-/// The results list: a list view of one column, a line per result. A device line looks
-/// and works as a link: a click, or Enter on it, opens the device's page; Ctrl+C, or its
-/// context menu, copies its address or link. Each line added is read out by screen readers,
-/// politely.
+/// The results list: a list view with a line per result. A device line looks and works as
+/// a link: a click, or Enter on it, opens the device's page; Ctrl+C, or its context menu,
+/// copies its address or link. Beside it, in a column of its own, is the device's hardware
+/// address when it is known, also in the line's tooltip, in its description for screen
+/// readers and in its context menu. Each line added is read out by screen readers, politely.
 class ResultsList {
 public:
     ResultsList(HWND parent, int id, UrlOpener openUrl);
@@ -55,7 +58,8 @@ public:
 
     HWND handle() const { return list; }
     void setFont(HFONT font);
-    /// Fits the one column to the list's width, so that nothing scrolls sideways.
+    /// Fits the columns to the list's width, so that nothing scrolls sideways: the lines,
+    /// and the hardware addresses beside them once one is known.
     void fitColumn();
 
     void clear();
@@ -66,6 +70,8 @@ public:
 
     /// The list's WM_NOTIFY: its look and its links. Gives the result when it handles it.
     std::optional<LRESULT> onNotify(const NMHDR& notification);
+    /// The hardware address shown beside `line`, or empty.
+    std::wstring hardwareAddressShown(int line) const;
     /// The system's colours or theme changed.
     void onColoursChanged();
     /// The window is being destroyed, its children still there.
@@ -75,12 +81,17 @@ private:
     struct Device {
         std::wstring address;
         std::wstring url;
+        std::wstring hardwareAddress; // empty when unknown
     };
-    enum class Copy { address, link };
+    enum class Copy { address, link, hardwareAddress };
 
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR self);
     void append(const std::wstring& text, LPARAM device);
+    /// Takes the lines' descriptions away, before the lines go.
+    void forgetDescriptions();
+    std::optional<LRESULT> onCustomDraw(NMLVCUSTOMDRAW& draw);
+    void describeToolTip(NMLVGETINFOTIPW& tip) const;
     void announce(const std::wstring& text);
     const Device* deviceAt(int line) const;
     void openLine(int line);
@@ -91,7 +102,9 @@ private:
     HWND liveRegion; // what screen readers read as each line comes
     UrlOpener openUrl;
     std::vector<Device> devices; // a device line's item data is its index here, plus one
+    HFONT font = nullptr;
     HFONT linkFont = nullptr;
+    bool showsHardwareAddresses = false;
     COLORREF linkColourNow = 0; // read from the theme once per paint
 };
 

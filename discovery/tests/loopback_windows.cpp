@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace loopback {
 
@@ -18,7 +19,9 @@ std::optional<std::string> enterPrivateNetwork() {
     if (GetAdaptersAddresses(AF_UNSPEC, 0, nullptr, adapters, &size) != NO_ERROR)
         return std::string("cannot list the network adapters");
     for (auto* adapter = adapters; adapter; adapter = adapter->Next)
-        if (adapter->IfType != IF_TYPE_SOFTWARE_LOOPBACK && adapter->OperStatus == IfOperStatusUp)
+        // The Ethernet lab's link (ethernet_lab.sh) leads only to the lab's own namespace.
+        if (adapter->IfType != IF_TYPE_SOFTWARE_LOOPBACK && adapter->OperStatus == IfOperStatusUp &&
+            std::wstring_view(adapter->FriendlyName) != L"lab0")
             return std::string("this computer has networks besides loopback: a Windows program "
                                "cannot leave them, so run the tests under Wine in a network "
                                "namespace of their own, as scripts/windows.sh does");

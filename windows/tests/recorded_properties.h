@@ -10,13 +10,13 @@
 #include <vector>
 
 /// Stands in for Windows' accessibility property service, whose Wine version keeps nothing,
-/// and keeps what the window tells screen readers: each control's properties, by name
-/// ("name", "description", "role", "live setting"), as text.
+/// and keeps what the window tells screen readers: the properties of each control and of
+/// its items, by name ("name", "description", "role", "live setting"), as text.
 class RecordedProperties final : public IAccPropServices {
 public:
-    /// The property of `control`, or empty.
-    std::wstring of(HWND control, const std::string& property) const {
-        auto found = hwndProperties.find({control, property});
+    /// The property of `control`, or of its item `child` (from 1), or empty.
+    std::wstring of(HWND control, const std::string& property, DWORD child = CHILDID_SELF) const {
+        auto found = hwndProperties.find({{control, child}, property});
         return found == hwndProperties.end() ? std::wstring() : found->second;
     }
     std::wstring ofMenuItem(HMENU menu, DWORD item, const std::string& property) const {
@@ -28,29 +28,28 @@ public:
         std::vector<HWND> controls;
         for (const auto& [key, value] : hwndProperties)
             if (key.second == property)
-                controls.push_back(key.first);
+                controls.push_back(key.first.first);
         return controls;
     }
 
     HRESULT WINAPI SetHwndProp(HWND control, DWORD object, DWORD child, MSAAPROPID property,
                                VARIANT value) override {
-        if (object != static_cast<DWORD>(OBJID_CLIENT) || child != CHILDID_SELF ||
-            value.vt != VT_I4)
+        if (object != static_cast<DWORD>(OBJID_CLIENT) || value.vt != VT_I4)
             return E_INVALIDARG;
-        hwndProperties[{control, nameOf(property)}] = std::to_wstring(value.lVal);
+        hwndProperties[{{control, child}, nameOf(property)}] = std::to_wstring(value.lVal);
         return S_OK;
     }
     HRESULT WINAPI SetHwndPropStr(HWND control, DWORD object, DWORD child, MSAAPROPID property,
                                   LPCWSTR text) override {
-        if (object != static_cast<DWORD>(OBJID_CLIENT) || child != CHILDID_SELF)
+        if (object != static_cast<DWORD>(OBJID_CLIENT))
             return E_INVALIDARG;
-        hwndProperties[{control, nameOf(property)}] = text;
+        hwndProperties[{{control, child}, nameOf(property)}] = text;
         return S_OK;
     }
-    HRESULT WINAPI ClearHwndProps(HWND control, DWORD, DWORD, const MSAAPROPID* properties,
+    HRESULT WINAPI ClearHwndProps(HWND control, DWORD, DWORD child, const MSAAPROPID* properties,
                                   int count) override {
         for (int i = 0; i < count; ++i)
-            hwndProperties.erase({control, nameOf(properties[i])});
+            hwndProperties.erase({{control, child}, nameOf(properties[i])});
         return S_OK;
     }
     HRESULT WINAPI SetHmenuPropStr(HMENU menu, DWORD item, MSAAPROPID property,
@@ -106,6 +105,6 @@ private:
         return "other";
     }
 
-    std::map<std::pair<HWND, std::string>, std::wstring> hwndProperties;
+    std::map<std::pair<std::pair<HWND, DWORD>, std::string>, std::wstring> hwndProperties;
     std::map<std::pair<std::pair<HMENU, DWORD>, std::string>, std::wstring> menuProperties;
 };

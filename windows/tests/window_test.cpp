@@ -1,5 +1,6 @@
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
+#include "ethernet_lab.h"
 #include "loopback.h"
 #include "recorded_properties.h"
 #include "windows/accessibility.h"
@@ -312,6 +313,30 @@ TEST_F(Window, SweepsAndListsEachDeviceAsALinkThatOpensItsPage) {
     EXPECT_EQ(lines().size(), 1u + 2 * 3);
 }
 
+TEST_F(Window, EachDeviceLineShowsItsOwnHardwareAddress) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::EthernetLab lab;
+    if (lab.unavailable())
+        GTEST_SKIP() << *lab.unavailable();
+    type(L"10.77.0");
+    SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s));
+    auto shown = lines();
+    ASSERT_EQ(shown.size(), 4u);
+    using Lab = loopback::EthernetLab;
+    for (auto device : {Lab::firstDevice, Lab::secondDevice}) {
+        auto line = L"[+] " + widen(device.subnet) + L"." + std::to_wstring(device.host) +
+                    L" - Quendra Basic";
+        auto at = std::ranges::find(shown, line) - shown.begin();
+        ASSERT_LT(at, 4) << narrow(line);
+        wchar_t hardwareAddress[32] = {};
+        ListView_GetItemText(control(windows::resultsId), static_cast<int>(at), 1,
+                             hardwareAddress, 32);
+        EXPECT_EQ(std::wstring(hardwareAddress), widen(device.hardwareAddress)) << narrow(line);
+    }
+}
+
 TEST_F(Window, ClosesAtOnceMidSweep) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
@@ -520,6 +545,7 @@ TEST_F(Window, NewSystemColoursAndTextSizeReachTheList) {
 class Results : public testing::Test {
 protected:
     void SetUp() override {
+        windows::useAccessibilityService(&properties);
         parent = CreateWindowExW(0, WC_STATICW, L"Results", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                  400, 300, nullptr, nullptr, nullptr, nullptr);
         results = std::make_unique<windows::ResultsList>(
@@ -530,9 +556,11 @@ protected:
     void TearDown() override {
         results.reset();
         DestroyWindow(parent);
+        windows::useAccessibilityService(nullptr);
     }
-    static discovery::ScanResult device(std::string ip, std::string name) {
-        return {std::move(ip), std::move(name), {}};
+    static discovery::ScanResult device(std::string ip, std::string name,
+                                        std::string hardwareAddress = {}) {
+        return {std::move(ip), std::move(name), {}, std::move(hardwareAddress)};
     }
     static discovery::ScanResult complete() {
         return {{}, {}, std::string(discovery::scanCompleteMessage)};
@@ -561,6 +589,7 @@ protected:
         return items;
     }
 
+    RecordedProperties properties;
     HWND parent = nullptr;
     std::unique_ptr<windows::ResultsList> results;
 };
@@ -590,6 +619,7 @@ TEST_F(Results, CopiesADevicesAddressOrLink) {
     results->appendPlainLine(L"Scanning...");
     results->appendResultLines({device("192.168.010.23", "Quendra Basic"), complete()});
     HWND list = results->handle();
+    EXPECT_EQ(results->hardwareAddressShown(1), L"") << "none for a device without one";
 
     SetFocus(list);
     ListView_SetItemState(list, 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
@@ -603,6 +633,25 @@ TEST_F(Results, CopiesADevicesAddressOrLink) {
 
     for (int plainLine : {0, 2})
         EXPECT_TRUE(contextMenu(plainLine).empty()) << "a menu for a line without a device";
+}
+
+TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
+    results->appendPlainLine(L"Scanning...");
+    results->appendResultLines({device("10.1.2.3", "Quendra Basic", "3C:71:BF:12:34:56")});
+    HWND list = results->handle();
+    EXPECT_EQ(linesOf(list), (std::vector<std::wstring>{L"Scanning...",
+                                                        L"[+] 10.1.2.3 - Quendra Basic"}));
+    EXPECT_EQ(results->hardwareAddressShown(1), L"3C:71:BF:12:34:56");
+    EXPECT_EQ(properties.of(list, "description", 2), L"Hardware address 3C:71:BF:12:34:56");
+    auto style = GetWindowLongW(list, GWL_STYLE);
+    EXPECT_FALSE(style & WS_HSCROLL) << "the address pushed the line out of sight";
+
+    EXPECT_EQ(contextMenu(1, L'h'), (std::vector<std::wstring>{L"Copy &Address", L"Copy &Link",
+                                                              L"Copy &Hardware Address"}));
+    EXPECT_EQ(clipboardText(), L"3C:71:BF:12:34:56");
+
+    results->clear();
+    EXPECT_EQ(properties.of(list, "description", 2), L"") << "a description left behind";
 }
 
 TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
