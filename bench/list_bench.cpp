@@ -6,8 +6,8 @@
 // it is laid out, in view at the bottom and painted.
 #include "discovery/engine.h"
 #include "timing.h"
-#include "ui/main_window.h"
-#include "ui/results_list.h"
+#include "qt/main_window.h"
+#include "qt/results_list.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -61,11 +61,11 @@ public:
     ListUnderTest() : scrollArea(window.findChild<QScrollArea*>()) {
         window.show();
         asio::co_spawn(engine.executor(),
-                       ui::pumpResults(engine.resultsChan(), scrollArea->widget(), scrollArea),
+                       qt::pumpResults(engine.resultsChan(), scrollArea->widget(), scrollArea),
                        asio::detached);
     }
 
-    void clear() { ui::clearResults(scrollArea->widget()); }
+    void clear() { qt::clearResults(scrollArea->widget()); }
 
     // Sends results first..last on the engine thread, as probes would, and returns once
     // the pump has taken them all.
@@ -112,7 +112,7 @@ public:
 
 private:
     discovery::Engine engine;
-    ui::MainWindow window;
+    qt::MainWindow window;
     QScrollArea* scrollArea;
     PaintWatch painted;
 };

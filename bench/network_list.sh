@@ -5,7 +5,7 @@
 # NetworkManager, one that never answers, and none. Prints one row per bus.
 set -euo pipefail
 bench="$1"
-mock="$(dirname "${BASH_SOURCE[0]}")/../ui/tests/network_manager_mock.py"
+mock="$(dirname "${BASH_SOURCE[0]}")/../qt/tests/network_manager_mock.py"
 
 ip link set lo up
 networks="["

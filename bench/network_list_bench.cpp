@@ -5,8 +5,8 @@
 // in. Prints medians in ms: start, first opening, later openings; then how many lines
 // carry a name.
 #include "timing.h"
-#include "ui/main_window.h"
-#include "ui/subnet_entry.h"
+#include "qt/main_window.h"
+#include "qt/subnet_entry.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,7 +46,7 @@ void waitUntilPainted(const std::function<QWidget*()>& widget) {
     watched->removeEventFilter(&watch);
 }
 
-double openList(ui::SubnetEntry* entry) {
+double openList(qt::SubnetEntry* entry) {
     auto start = Clock::now();
     QTest::keyClick(entry, Qt::Key_Down);
     waitUntilPainted([] { return QApplication::activePopupWidget(); });
@@ -77,11 +77,11 @@ int main(int argc, char* argv[]) {
     int named = 0;
     for (int round = 0; round < rounds; ++round) {
         auto start = Clock::now();
-        ui::MainWindow window;
+        qt::MainWindow window;
         window.show();
         waitUntilPainted([&] { return &window; });
         starts.push_back(msSince(start));
-        auto* entry = window.findChild<ui::SubnetEntry*>();
+        auto* entry = window.findChild<qt::SubnetEntry*>();
         entry->setFocus();
         firstOpenings.push_back(openList(entry));
         closeList();

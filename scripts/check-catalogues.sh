@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a catalogue is out of date with the texts it translates, or leaves a text
-# untranslated: the window's (ui/translations/*.ts, against what lupdate finds in the
+# untranslated: the windows' (translations/*.ts, against what lupdate finds in the Qt
 # window's code) and the launcher's and software centre's (data/po/*.po, against what
 # xgettext finds in their templates). Run by ctest with the tools' paths in LUPDATE,
-# LCONVERT, XGETTEXT, MSGMERGE, MSGFMT and MSGATTRIB, and the window's sources (relative to ui/)
+# LCONVERT, XGETTEXT, MSGMERGE, MSGFMT and MSGATTRIB, and the Qt window's sources (relative to qt/)
 # as arguments, in the order the build lists them.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,20 +14,20 @@ failed=0
 # The window: lupdate run afresh on a copy of each catalogue must change nothing that
 # matters (both sides written out by one lconvert, so its version's layout drops out),
 # and no message may be left unfinished.
-cd "$source_dir/ui"
-for catalogue in translations/*.ts; do
+cd "$source_dir/qt"
+for catalogue in ../translations/*.ts; do
     name="$(basename "$catalogue")"
     cp "$catalogue" "$scratch/$name"
     "$LUPDATE" -silent -locations none -no-obsolete -I "$source_dir" "$@" -ts "$scratch/$name"
     "$LCONVERT" -locations none -sort-contexts -i "$catalogue" -o "$scratch/committed-$name"
     "$LCONVERT" -locations none -sort-contexts -i "$scratch/$name" -o "$scratch/fresh-$name"
     if ! diff -u "$scratch/committed-$name" "$scratch/fresh-$name" >"$scratch/$name.diff"; then
-        echo "ui/$catalogue is out of date with the code (cmake --build ... --target update_translations):"
+        echo "translations/$name is out of date with the code (cmake --build ... --target update_translations):"
         cat "$scratch/$name.diff"
         failed=1
     fi
     if grep -q 'type="unfinished"' "$scratch/$name"; then
-        echo "ui/$catalogue leaves texts untranslated:"
+        echo "translations/$name leaves texts untranslated:"
         grep -B3 'type="unfinished"' "$scratch/$name" | grep '<source>'
         failed=1
     fi

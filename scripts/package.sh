@@ -388,7 +388,7 @@ test_emulated() {
                 -B ../build -- -DBUILD_TESTING=ON >/dev/null
             dpkg-architecture -a $host_arch -c dh_auto_build -B ../build >../result/build.log 2>&1 ||
                 { echo build >../result/failed; exit 0; }
-            file -b ../build/ui/tests/ui_tests | cut -d, -f1-2 >../result/test-binary
+            file -b ../build/qt/tests/window_tests | cut -d, -f1-2 >../result/test-binary
             status=0
             (cd ../build && ctest --verbose -j 2) >../result/ctest.log 2>&1 || status=\$?
             echo \$status >../result/suite-status

@@ -51,7 +51,7 @@ if [[ "$language" == networks ]]; then
     done
     # A VPN over the office bridge; Docker's bridge is set up outside NetworkManager, the
     # virtual machines' bridge it leaves alone.
-    coproc MOCK { exec ui/tests/network_manager_mock.py '[
+    coproc MOCK { exec qt/tests/network_manager_mock.py '[
         {"interface": "br0", "address": "192.168.1.23", "name": "Office LAN"},
         {"interface": "tun0", "address": "10.8.0.6", "name": "tun0"},
         {"vpn": "work-vpn", "over": "br0", "address": "10.8.0.6"},

@@ -100,19 +100,19 @@ bool MainWindow::handleKeys(MSG& message) {
 
 void MainWindow::createChildren() {
     prompt = createChild(window, WC_STATICW,
-                         translate("ui::MainWindow", "Enter Subnet (e.g., 192.168.1):"),
+                         translate("qt::MainWindow", "Enter Subnet (e.g., 192.168.1):"),
                          SS_LEFT | SS_NOPREFIX, promptId);
     subnetEntry = createSubnetEntry(window, entryId, widen(discovery::getDefaultSubnet()).c_str());
     // The proposal is the default route's network; the computer may sit on others (a VPN,
     // a second card, a virtual switch), and the devices may be on one of those.
     networksBtn = createChild(window, WC_BUTTONW,
-                              translate("ui::MainWindow", "Networks of this computer"),
+                              translate("qt::MainWindow", "Networks of this computer"),
                               WS_TABSTOP | BS_OWNERDRAW, networksId);
     setAccessibleRole(networksBtn, ROLE_SYSTEM_BUTTONDROPDOWN);
     addToolTip(window, networksBtn,
-               translate("ui::MainWindow",
+               translate("qt::MainWindow",
                          "Choose one of this computer's networks (Down in the entry)"));
-    scanBtn = createChild(window, WC_BUTTONW, translate("ui::MainWindow", "Scan Subnet"),
+    scanBtn = createChild(window, WC_BUTTONW, translate("qt::MainWindow", "Scan Subnet"),
                           WS_TABSTOP | BS_PUSHBUTTON, scanId);
     results = std::make_unique<ResultsList>(window, resultsId, openUrl);
     // Read now, in the background, so that the names are there when the list first opens.
@@ -176,7 +176,7 @@ void MainWindow::onScanTapped() {
         return;
     }
     results->clear();
-    results->appendPlainLine(translate("ui::MainWindow", "Scanning..."));
+    results->appendPlainLine(translate("qt::MainWindow", "Scanning..."));
     asio::co_spawn(engine.executor(),
                    discovery::scanNetwork(entryText(subnetEntry), engine.resultsChan()),
                    asio::detached);

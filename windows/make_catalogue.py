@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the Windows program's catalogues as C++, from the window's Qt catalogues
-(ui/translations/quendra-finder_LANGUAGE.ts), so that a text is translated once for both.
+(translations/quendra-finder_LANGUAGE.ts), so that a text is translated once for both.
 
 Usage: make_catalogue.py OUTPUT.cpp CATALOGUE.ts...
 """
@@ -29,7 +29,7 @@ def entries(path):
 
 
 def main(output, catalogues):
-    lines = ['// Made at build time by windows/make_catalogue.py from ui/translations.',
+    lines = ['// Made at build time by windows/make_catalogue.py from translations/.',
              '#include "windows/translations.h"', '', 'namespace windows {', 'namespace {', '']
     names = []
     for path in sorted(catalogues):

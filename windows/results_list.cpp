@@ -103,7 +103,7 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
     ListView_InsertColumn(list, 0, &column);
     ListView_InsertColumn(list, hardwareAddressColumn, &column);
     SetWindowSubclass(list, listProc, listSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    setAccessibleName(list, translate("ui::MainWindow", "Scan results"));
+    setAccessibleName(list, translate("qt::MainWindow", "Scan results"));
     makeLiveRegion(liveRegion);
 }
 

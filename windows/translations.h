@@ -22,7 +22,7 @@ struct Catalogue {
     std::span<const Translation> translations;
 };
 
-/// Made at build time from ui/translations/*.ts.
+/// Made at build time from translations/*.ts.
 extern const Catalogue builtInCatalogues[];
 extern const std::size_t builtInCatalogueCount;
 

@@ -1,7 +1,7 @@
-#include "ui/network_menu.h"
+#include "qt/network_menu.h"
 
 #include "discovery/local_subnets.h"
-#include "ui/network_names.h"
+#include "qt/network_names.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 
-namespace ui {
+namespace qt {
 namespace {
 
 struct NetworkMenu {
@@ -165,4 +165,4 @@ void showNetworkMenu(QLineEdit* entry, NetworkNames* names) {
     QTimer::singleShot(0, names, &NetworkNames::refresh);
 }
 
-} // namespace ui
+} // namespace qt

@@ -11,7 +11,7 @@ class QString;
 class QUrl;
 class QWidget;
 
-namespace ui {
+namespace qt {
 
 /// Runs on the engine thread for the life of the program: takes each result and queues
 /// appendResultLine on the UI thread, in order, without waiting for it. Never touches a
@@ -38,4 +38,4 @@ void clearResults(QWidget* resultsBox);
 /// 192.168.10.5, where a browser would read 010 as octal and open another host.
 QUrl deviceUrl(const std::string& ip);
 
-} // namespace ui
+} // namespace qt

@@ -1,12 +1,12 @@
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
-#include "ui/help_menu.h"
-#include "ui/network_menu.h"
-#include "ui/network_names.h"
-#include "ui/results_list.h"
-#include "ui/subnet_entry.h"
+#include "qt/help_menu.h"
+#include "qt/network_menu.h"
+#include "qt/network_names.h"
+#include "qt/results_list.h"
+#include "qt/subnet_entry.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace ui {
+namespace qt {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Quendra Finder"));
@@ -91,4 +91,4 @@ void MainWindow::onScanTapped() {
                    asio::detached);
 }
 
-} // namespace ui
+} // namespace qt

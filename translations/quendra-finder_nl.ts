@@ -113,7 +113,7 @@ Vindt apparaten van %2</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
         <translation>Netwerken van deze computer</translation>
@@ -143,7 +143,7 @@ Vindt apparaten van %2</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
         <translation>Ongeldige notatie. Gebruik 3 octetten (bijv. 192.168.1)</translation>

@@ -1,35 +1,35 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="fr_FR">
+<TS version="2.1" language="de_DE">
 <context>
     <name>HelpMenu</name>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;Aide</translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Instructions</source>
-        <translation>&amp;Mode d’emploi</translation>
+        <translation>&amp;Anleitung</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>À &amp;propos</translation>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>How to use</source>
-        <translation>Mode d’emploi</translation>
+        <translation>Bedienung</translation>
     </message>
     <message>
         <source>This application is designed to find %1 devices connected to your LAN.
 
 IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
-        <translation>Cette application recherche les appareils %1 connectés à votre réseau local.
+        <translation>Diese Anwendung findet Geräte von %1, die mit Ihrem lokalen Netzwerk verbunden sind.
 
-IMPORTANT&#xa0;: l’ordinateur qui exécute cette application doit se trouver dans le même segment de réseau (sous-réseau) que les appareils Quendra. S’ils sont sur des VLAN ou des sous-réseaux différents, l’analyse ne pourra pas les atteindre.</translation>
+WICHTIG: Der Rechner, auf dem diese Anwendung läuft, muss sich im selben Netzwerksegment (Subnetz) befinden wie die Quendra-Geräte. Befinden sie sich in anderen VLANs oder Subnetzen, kann die Suche sie nicht erreichen.</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>À propos de Quendra Finder</translation>
+        <translation>Über Quendra Finder</translation>
     </message>
     <message>
         <source>Quendra Finder
@@ -37,9 +37,9 @@ Version: %1
 
 Finds devices from %2</source>
         <translation>Quendra Finder
-Version&#xa0;: %1
+Version: %1
 
-Trouve les appareils de %2</translation>
+Findet Geräte von %2</translation>
     </message>
 </context>
 <context>
@@ -47,12 +47,12 @@ Trouve les appareils de %2</translation>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
-        <translation>Filaire</translation>
+        <translation>Kabelgebunden</translation>
     </message>
     <message>
         <source>Wi-Fi</source>
         <extracomment>A kind of network connection: a wireless one.</extracomment>
-        <translation>Wi-Fi</translation>
+        <translation>WLAN</translation>
     </message>
     <message>
         <source>VPN</source>
@@ -62,21 +62,21 @@ Trouve les appareils de %2</translation>
     <message>
         <source>Bridge</source>
         <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
-        <translation>Pont</translation>
+        <translation>Netzwerkbrücke</translation>
     </message>
     <message>
         <source>Virtual</source>
         <extracomment>A kind of network connection: a virtual network interface.</extracomment>
-        <translation>Virtuel</translation>
+        <translation>Virtuell</translation>
     </message>
     <message>
         <source>Other</source>
         <extracomment>A kind of network connection: any other.</extracomment>
-        <translation>Autre</translation>
+        <translation>Sonstiges</translation>
     </message>
     <message>
         <source>No network found</source>
-        <translation>Aucun réseau trouvé</translation>
+        <translation>Kein Netzwerk gefunden</translation>
     </message>
     <message>
         <source>%1   %2 (%3)</source>
@@ -93,60 +93,60 @@ Trouve les appareils de %2</translation>
     <name>ResultsList</name>
     <message>
         <source>Scan complete.</source>
-        <translation>Analyse terminée.</translation>
+        <translation>Suche abgeschlossen.</translation>
     </message>
     <message>
         <source>Copy &amp;Address</source>
-        <translation>Copier l’&amp;adresse</translation>
+        <translation>&amp;Adresse kopieren</translation>
     </message>
     <message>
         <source>Copy &amp;Link</source>
-        <translation>Copier le &amp;lien</translation>
+        <translation>&amp;Link kopieren</translation>
     </message>
     <message>
         <source>Hardware address %1</source>
-        <translation>Adresse matérielle %1</translation>
+        <translation>Hardwareadresse %1</translation>
     </message>
     <message>
         <source>Copy &amp;Hardware Address</source>
-        <translation>Copier l’adresse &amp;matérielle</translation>
+        <translation>&amp;Hardwareadresse kopieren</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
-        <translation>Réseaux de cet ordinateur</translation>
+        <translation>Netzwerke dieses Rechners</translation>
     </message>
     <message>
         <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
-        <translation>Choisir l’un des réseaux de cet ordinateur (flèche vers le bas dans le champ)</translation>
+        <translation>Eines der Netzwerke dieses Rechners wählen (Pfeil nach unten im Eingabefeld)</translation>
     </message>
     <message>
         <source>Scan Subnet</source>
         <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
-        <translation>Analyser le sous-réseau</translation>
+        <translation>Subnetz durchsuchen</translation>
     </message>
     <message>
         <source>Enter Subnet (e.g., 192.168.1):</source>
         <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
-        <translation>Saisissez le sous-réseau (p. ex. 192.168.1)&#xa0;:</translation>
+        <translation>Subnetz eingeben (z.&#xa0;B. 192.168.1):</translation>
     </message>
     <message>
         <source>Scanning...</source>
-        <translation>Analyse en cours…</translation>
+        <translation>Suche läuft …</translation>
     </message>
     <message>
         <source>Scan results</source>
         <extracomment>What a screen reader calls the list of results.</extracomment>
-        <translation>Résultats de la recherche</translation>
+        <translation>Suchergebnisse</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
-        <translation>Format non valide. Utilisez 3 octets (p. ex. 192.168.1)</translation>
+        <translation>Ungültiges Format. Geben Sie 3 Oktette an (z.&#xa0;B. 192.168.1)</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,4 @@
-#include "ui/results_list.h"
+#include "qt/results_list.h"
 
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
-namespace ui {
+namespace qt {
 namespace {
 
 struct ResultsList {
@@ -159,4 +159,4 @@ QUrl deviceUrl(const std::string& ip) {
                 QString::fromStdString(address ? address->to_string() : ip));
 }
 
-} // namespace ui
+} // namespace qt

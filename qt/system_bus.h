@@ -10,7 +10,7 @@ class QSocketNotifier;
 class QThread;
 class QTimer;
 
-namespace ui {
+namespace qt {
 
 /// A connection to the system bus, made in the background and only to a bus that
 /// answers. Qt connects on its one D-Bus thread and waits there for the bus's first
@@ -48,4 +48,4 @@ private:
     bool isConnected = false;
 };
 
-} // namespace ui
+} // namespace qt

@@ -1,4 +1,4 @@
-#include "ui/system_bus.h"
+#include "qt/system_bus.h"
 
 #include <QDBusConnection>
 #include <QSocketNotifier>
@@ -14,7 +14,7 @@
 
 using namespace std::chrono_literals;
 
-namespace ui {
+namespace qt {
 namespace {
 
 // A bus daemon answers at once; this only bounds the wait for one that never does.
@@ -155,4 +155,4 @@ std::optional<QDBusConnection> SystemBus::connection() const {
     return QDBusConnection(connectionName);
 }
 
-} // namespace ui
+} // namespace qt

@@ -2,7 +2,7 @@
 
 class QLineEdit;
 
-namespace ui {
+namespace qt {
 
 class NetworkNames;
 
@@ -12,4 +12,4 @@ class NetworkNames;
 /// Choosing a network puts its prefix into `entry` and does nothing else.
 void showNetworkMenu(QLineEdit* entry, NetworkNames* names);
 
-} // namespace ui
+} // namespace qt

@@ -1,6 +1,6 @@
-#include "ui/network_names.h"
+#include "qt/network_names.h"
 
-#include "ui/system_bus.h"
+#include "qt/system_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,7 +9,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QSet>
 
-namespace ui {
+namespace qt {
 namespace {
 
 using Properties = QVariantMap;
@@ -127,4 +127,4 @@ void NetworkNames::read() {
     });
 }
 
-} // namespace ui
+} // namespace qt

@@ -1,35 +1,35 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="pt_BR">
+<TS version="2.1" language="pl_PL">
 <context>
     <name>HelpMenu</name>
     <message>
         <source>&amp;Help</source>
-        <translation>Aj&amp;uda</translation>
+        <translation>Pomo&amp;c</translation>
     </message>
     <message>
         <source>&amp;Instructions</source>
-        <translation>&amp;Instruções</translation>
+        <translation>&amp;Instrukcja</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>&amp;Sobre</translation>
+        <translation>&amp;O programie</translation>
     </message>
     <message>
         <source>How to use</source>
-        <translation>Como usar</translation>
+        <translation>Instrukcja obsługi</translation>
     </message>
     <message>
         <source>This application is designed to find %1 devices connected to your LAN.
 
 IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
-        <translation>Este aplicativo foi feito para encontrar dispositivos de %1 conectados à sua rede local.
+        <translation>Ten program służy do wyszukiwania urządzeń %1 podłączonych do sieci lokalnej.
 
-IMPORTANTE: o computador que executa este aplicativo deve estar no mesmo segmento de rede (sub-rede) que os dispositivos Quendra. Se eles estiverem em VLANs ou sub-redes diferentes, o escaneamento não conseguirá alcançá-los.</translation>
+WAŻNE: komputer, na którym działa ten program, musi się znajdować w tym samym segmencie sieci (podsieci) co urządzenia Quendra. Jeśli są one w innych sieciach VLAN lub podsieciach, skaner nie będzie mógł do nich dotrzeć.</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>Sobre o Quendra Finder</translation>
+        <translation>O programie Quendra Finder</translation>
     </message>
     <message>
         <source>Quendra Finder
@@ -37,9 +37,9 @@ Version: %1
 
 Finds devices from %2</source>
         <translation>Quendra Finder
-Versão: %1
+Wersja: %1
 
-Encontra dispositivos de %2</translation>
+Wyszukuje urządzenia %2</translation>
     </message>
 </context>
 <context>
@@ -47,7 +47,7 @@ Encontra dispositivos de %2</translation>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
-        <translation>Cabeada</translation>
+        <translation>Przewodowa</translation>
     </message>
     <message>
         <source>Wi-Fi</source>
@@ -62,21 +62,21 @@ Encontra dispositivos de %2</translation>
     <message>
         <source>Bridge</source>
         <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
-        <translation>Ponte</translation>
+        <translation>Mostek</translation>
     </message>
     <message>
         <source>Virtual</source>
         <extracomment>A kind of network connection: a virtual network interface.</extracomment>
-        <translation>Virtual</translation>
+        <translation>Wirtualna</translation>
     </message>
     <message>
         <source>Other</source>
         <extracomment>A kind of network connection: any other.</extracomment>
-        <translation>Outra</translation>
+        <translation>Inna</translation>
     </message>
     <message>
         <source>No network found</source>
-        <translation>Nenhuma rede encontrada</translation>
+        <translation>Nie znaleziono żadnej sieci</translation>
     </message>
     <message>
         <source>%1   %2 (%3)</source>
@@ -93,60 +93,60 @@ Encontra dispositivos de %2</translation>
     <name>ResultsList</name>
     <message>
         <source>Scan complete.</source>
-        <translation>Escaneamento concluído.</translation>
+        <translation>Skanowanie zakończone.</translation>
     </message>
     <message>
         <source>Copy &amp;Address</source>
-        <translation>Copiar &amp;endereço</translation>
+        <translation>Kopiuj &amp;adres</translation>
     </message>
     <message>
         <source>Copy &amp;Link</source>
-        <translation>Copiar &amp;link</translation>
+        <translation>Kopiuj &amp;link</translation>
     </message>
     <message>
         <source>Hardware address %1</source>
-        <translation>Endereço de hardware %1</translation>
+        <translation>Adres sprzętowy %1</translation>
     </message>
     <message>
         <source>Copy &amp;Hardware Address</source>
-        <translation>Copiar endereço de &amp;hardware</translation>
+        <translation>Kopiuj adres &amp;sprzętowy</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
-        <translation>Redes deste computador</translation>
+        <translation>Sieci tego komputera</translation>
     </message>
     <message>
         <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
-        <translation>Escolha uma das redes deste computador (seta para baixo no campo)</translation>
+        <translation>Wybierz jedną z sieci tego komputera (strzałka w dół w polu)</translation>
     </message>
     <message>
         <source>Scan Subnet</source>
         <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
-        <translation>Escanear sub-rede</translation>
+        <translation>Skanuj podsieć</translation>
     </message>
     <message>
         <source>Enter Subnet (e.g., 192.168.1):</source>
         <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
-        <translation>Digite a sub-rede (ex.: 192.168.1):</translation>
+        <translation>Podaj podsieć (np. 192.168.1):</translation>
     </message>
     <message>
         <source>Scanning...</source>
-        <translation>Escaneando…</translation>
+        <translation>Skanowanie…</translation>
     </message>
     <message>
         <source>Scan results</source>
         <extracomment>What a screen reader calls the list of results.</extracomment>
-        <translation>Resultados da busca</translation>
+        <translation>Wyniki wyszukiwania</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
-        <translation>Formato inválido. Use 3 octetos (ex.: 192.168.1)</translation>
+        <translation>Nieprawidłowy format. Podaj 3 oktety (np. 192.168.1)</translation>
     </message>
 </context>
 </TS>

@@ -6,7 +6,7 @@
 
 class QDBusPendingCallWatcher;
 
-namespace ui {
+namespace qt {
 
 class SystemBus;
 
@@ -39,4 +39,4 @@ private:
     QDBusPendingCallWatcher* reading = nullptr;
 };
 
-} // namespace ui
+} // namespace qt

@@ -1,35 +1,35 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="de_DE">
+<TS version="2.1" language="pt_BR">
 <context>
     <name>HelpMenu</name>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
+        <translation>Aj&amp;uda</translation>
     </message>
     <message>
         <source>&amp;Instructions</source>
-        <translation>&amp;Anleitung</translation>
+        <translation>&amp;Instruções</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>Ü&amp;ber</translation>
+        <translation>&amp;Sobre</translation>
     </message>
     <message>
         <source>How to use</source>
-        <translation>Bedienung</translation>
+        <translation>Como usar</translation>
     </message>
     <message>
         <source>This application is designed to find %1 devices connected to your LAN.
 
 IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
-        <translation>Diese Anwendung findet Geräte von %1, die mit Ihrem lokalen Netzwerk verbunden sind.
+        <translation>Este aplicativo foi feito para encontrar dispositivos de %1 conectados à sua rede local.
 
-WICHTIG: Der Rechner, auf dem diese Anwendung läuft, muss sich im selben Netzwerksegment (Subnetz) befinden wie die Quendra-Geräte. Befinden sie sich in anderen VLANs oder Subnetzen, kann die Suche sie nicht erreichen.</translation>
+IMPORTANTE: o computador que executa este aplicativo deve estar no mesmo segmento de rede (sub-rede) que os dispositivos Quendra. Se eles estiverem em VLANs ou sub-redes diferentes, o escaneamento não conseguirá alcançá-los.</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>Über Quendra Finder</translation>
+        <translation>Sobre o Quendra Finder</translation>
     </message>
     <message>
         <source>Quendra Finder
@@ -37,9 +37,9 @@ Version: %1
 
 Finds devices from %2</source>
         <translation>Quendra Finder
-Version: %1
+Versão: %1
 
-Findet Geräte von %2</translation>
+Encontra dispositivos de %2</translation>
     </message>
 </context>
 <context>
@@ -47,12 +47,12 @@ Findet Geräte von %2</translation>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
-        <translation>Kabelgebunden</translation>
+        <translation>Cabeada</translation>
     </message>
     <message>
         <source>Wi-Fi</source>
         <extracomment>A kind of network connection: a wireless one.</extracomment>
-        <translation>WLAN</translation>
+        <translation>Wi-Fi</translation>
     </message>
     <message>
         <source>VPN</source>
@@ -62,21 +62,21 @@ Findet Geräte von %2</translation>
     <message>
         <source>Bridge</source>
         <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
-        <translation>Netzwerkbrücke</translation>
+        <translation>Ponte</translation>
     </message>
     <message>
         <source>Virtual</source>
         <extracomment>A kind of network connection: a virtual network interface.</extracomment>
-        <translation>Virtuell</translation>
+        <translation>Virtual</translation>
     </message>
     <message>
         <source>Other</source>
         <extracomment>A kind of network connection: any other.</extracomment>
-        <translation>Sonstiges</translation>
+        <translation>Outra</translation>
     </message>
     <message>
         <source>No network found</source>
-        <translation>Kein Netzwerk gefunden</translation>
+        <translation>Nenhuma rede encontrada</translation>
     </message>
     <message>
         <source>%1   %2 (%3)</source>
@@ -93,60 +93,60 @@ Findet Geräte von %2</translation>
     <name>ResultsList</name>
     <message>
         <source>Scan complete.</source>
-        <translation>Suche abgeschlossen.</translation>
+        <translation>Escaneamento concluído.</translation>
     </message>
     <message>
         <source>Copy &amp;Address</source>
-        <translation>&amp;Adresse kopieren</translation>
+        <translation>Copiar &amp;endereço</translation>
     </message>
     <message>
         <source>Copy &amp;Link</source>
-        <translation>&amp;Link kopieren</translation>
+        <translation>Copiar &amp;link</translation>
     </message>
     <message>
         <source>Hardware address %1</source>
-        <translation>Hardwareadresse %1</translation>
+        <translation>Endereço de hardware %1</translation>
     </message>
     <message>
         <source>Copy &amp;Hardware Address</source>
-        <translation>&amp;Hardwareadresse kopieren</translation>
+        <translation>Copiar endereço de &amp;hardware</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
-        <translation>Netzwerke dieses Rechners</translation>
+        <translation>Redes deste computador</translation>
     </message>
     <message>
         <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
-        <translation>Eines der Netzwerke dieses Rechners wählen (Pfeil nach unten im Eingabefeld)</translation>
+        <translation>Escolha uma das redes deste computador (seta para baixo no campo)</translation>
     </message>
     <message>
         <source>Scan Subnet</source>
         <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
-        <translation>Subnetz durchsuchen</translation>
+        <translation>Escanear sub-rede</translation>
     </message>
     <message>
         <source>Enter Subnet (e.g., 192.168.1):</source>
         <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
-        <translation>Subnetz eingeben (z.&#xa0;B. 192.168.1):</translation>
+        <translation>Digite a sub-rede (ex.: 192.168.1):</translation>
     </message>
     <message>
         <source>Scanning...</source>
-        <translation>Suche läuft …</translation>
+        <translation>Escaneando…</translation>
     </message>
     <message>
         <source>Scan results</source>
         <extracomment>What a screen reader calls the list of results.</extracomment>
-        <translation>Suchergebnisse</translation>
+        <translation>Resultados da busca</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
-        <translation>Ungültiges Format. Geben Sie 3 Oktette an (z.&#xa0;B. 192.168.1)</translation>
+        <translation>Formato inválido. Use 3 octetos (ex.: 192.168.1)</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,5 @@
-#include "ui/main_window.h"
-#include "ui/translations.h"
+#include "qt/main_window.h"
+#include "qt/translations.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -59,9 +59,9 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to the installed launcher and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quendra.finder"));
     QApplication::setWindowIcon(appIcon());
-    ui::installTranslations(app, QLocale::system().uiLanguages());
+    qt::installTranslations(app, QLocale::system().uiLanguages());
 
-    ui::MainWindow window;
+    qt::MainWindow window;
     window.show();
     return app.exec();
 }

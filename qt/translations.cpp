@@ -1,11 +1,11 @@
-#include "ui/translations.h"
+#include "qt/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // Installs the catalogue `name` from `folder`, trying it with its country first, then
@@ -42,4 +42,4 @@ QString installTranslations(QCoreApplication& app, const QStringList& uiLanguage
     return QStringLiteral("en");
 }
 
-} // namespace ui
+} // namespace qt

@@ -4,7 +4,7 @@
 
 class QCoreApplication;
 
-namespace ui {
+namespace qt {
 
 /// Puts the window in the first of `uiLanguages` (most wanted first, as
 /// QLocale::uiLanguages() lists them) that it has a catalogue for: its own texts and the
@@ -13,4 +13,4 @@ namespace ui {
 /// language chosen, such as "pt_BR", or "en".
 QString installTranslations(QCoreApplication& app, const QStringList& uiLanguages);
 
-} // namespace ui
+} // namespace qt

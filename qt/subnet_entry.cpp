@@ -1,4 +1,4 @@
-#include "ui/subnet_entry.h"
+#include "qt/subnet_entry.h"
 
 #include "discovery/subnet.h"
 
@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QValidator>
 
-namespace ui {
+namespace qt {
 namespace {
 
 // Marks text instead of blocking it: an invalid prefix is Intermediate, never Invalid,
@@ -20,7 +20,7 @@ public:
     }
 };
 
-constexpr auto errorBorder = "ui--SubnetEntry[invalid=\"true\"] { border: 2px solid #c62828; "
+constexpr auto errorBorder = "qt--SubnetEntry[invalid=\"true\"] { border: 2px solid #c62828; "
                              "border-radius: 3px; padding: 1px 2px; }";
 
 } // namespace
@@ -80,4 +80,4 @@ void SubnetEntry::showValidity() {
     }
 }
 
-} // namespace ui
+} // namespace qt

@@ -113,7 +113,7 @@ Trova i dispositivi di %2</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
         <translation>Reti di questo computer</translation>
@@ -143,7 +143,7 @@ Trova i dispositivi di %2</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
         <translation>Formato non valido. Usa 3 ottetti (es. 192.168.1)</translation>

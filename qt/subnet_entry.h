@@ -6,7 +6,7 @@
 
 class QAction;
 
-namespace ui {
+namespace qt {
 
 /// The subnet prefix entry. It never refuses a keystroke: it marks its text instead, with
 /// a confirmation mark while the text is a valid prefix and, while it is not and the entry
@@ -37,4 +37,4 @@ private:
     QAction* validityMark;
 };
 
-} // namespace ui
+} // namespace qt

@@ -1,10 +1,10 @@
 #include "child_process.h"
 #include "ethernet_lab.h"
 #include "loopback.h"
-#include "ui/main_window.h"
-#include "ui/results_list.h"
-#include "ui/subnet_entry.h"
-#include "ui/translations.h"
+#include "qt/main_window.h"
+#include "qt/results_list.h"
+#include "qt/subnet_entry.h"
+#include "qt/translations.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -168,10 +168,10 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<qt::MainWindow> window;
     UrlCatcher urls;
 
-    ui::SubnetEntry* entry() { return window->findChild<ui::SubnetEntry*>(); }
+    qt::SubnetEntry* entry() { return window->findChild<qt::SubnetEntry*>(); }
     QPushButton* scanButton() { return window->findChild<QPushButton*>(); }
     QScrollArea* scrollArea() { return window->findChild<QScrollArea*>(); }
     QList<QLabel*> lines() {
@@ -220,7 +220,7 @@ private slots:
 
     void init() {
         urls.opened.clear();
-        window = std::make_unique<ui::MainWindow>();
+        window = std::make_unique<qt::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -275,7 +275,7 @@ private slots:
     void invalidTapChangesNothing() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::Server everyHost(Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
-        ui::appendResultLine(window->findChild<QScrollArea*>()->widget(), scrollArea(),
+        qt::appendResultLine(window->findChild<QScrollArea*>()->widget(), scrollArea(),
                              {"10.0.0.9", "Trevix Sensor", {}});
         auto before = lineTexts();
 
@@ -299,7 +299,7 @@ private slots:
         SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::Server basic(Reply{{{0ms, "<title>Quendra Basic</title>\n"}}}, "127.0.0.23", 80);
         loopback::Server trevix(Reply{{{50ms, "TREVIX SENSOR\n"}}}, "127.0.0.24", 80);
-        ui::appendResultLine(scrollArea()->widget(), scrollArea(), {{}, {}, "Scan complete."});
+        qt::appendResultLine(scrollArea()->widget(), scrollArea(), {{}, {}, "Scan complete."});
 
         scan(QStringLiteral("127.0.0"), tap);
         QCOMPARE(lineTexts(), QStringList{QStringLiteral("Scanning...")});
@@ -383,25 +383,25 @@ private slots:
             return laidOut && bar->value() == bar->maximum() && !newest->visibleRegion().isEmpty();
         };
         for (int i = 1; i <= 60; ++i) {
-            ui::appendResultLine(box, scrollArea(),
+            qt::appendResultLine(box, scrollArea(),
                                  {"192.168.1." + std::to_string(i), "Quendra Basic", {}});
             QTRY_VERIFY(newestLineInView());
         }
         QVERIFY(bar->maximum() > 0);
         // Lines that arrive together are laid out together.
         for (int i = 61; i <= 80; ++i)
-            ui::appendResultLine(box, scrollArea(),
+            qt::appendResultLine(box, scrollArea(),
                                  {"192.168.1." + std::to_string(i), "Trevix Sensor", {}});
-        ui::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
+        qt::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
         QTRY_VERIFY(newestLineInView());
         QCOMPARE(lines().size(), 81);
         QCOMPARE(lines().last()->text(), QStringLiteral("Scan complete."));
     }
 
     void deviceLineCopiesItsAddressOrLink() {
-        ui::appendResultLine(scrollArea()->widget(), scrollArea(),
+        qt::appendResultLine(scrollArea()->widget(), scrollArea(),
                              {"192.168.010.23", "Quendra Basic", {}, "3C:71:BF:12:34:56"});
-        ui::appendResultLine(scrollArea()->widget(), scrollArea(),
+        qt::appendResultLine(scrollArea()->widget(), scrollArea(),
                              {"192.168.1.24", "Trevix Sensor", {}});
         auto* line = lines().at(0);
         QCOMPARE(line->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -554,8 +554,8 @@ private slots:
         QFETCH(QStringList, words);
         auto removeTranslators = [] { qDeleteAll(qApp->findChildren<QTranslator*>()); };
         auto restore = qScopeGuard(removeTranslators);
-        QCOMPARE(ui::installTranslations(*qApp, uiLanguages), chosen);
-        window = std::make_unique<ui::MainWindow>();
+        QCOMPARE(qt::installTranslations(*qApp, uiLanguages), chosen);
+        window = std::make_unique<qt::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -631,7 +631,7 @@ private slots:
             if (std::system("ip link del tun0 && ip link del qfveth0") != 0)
                 qWarning("could not remove the test's links");
         });
-        window = std::make_unique<ui::MainWindow>();
+        window = std::make_unique<qt::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(entry()->text(), QStringLiteral("10.8.0")); // the default route's
@@ -742,8 +742,8 @@ private slots:
             QSKIP("cannot start a bus with NetworkManager (dbus-daemon, python3-dbusmock)");
         QVERIFY2(!networkManager.address.isEmpty(), "the stand-in NetworkManager did not start");
         auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
-        ui::installTranslations(*qApp, uiLanguages);
-        window = std::make_unique<ui::MainWindow>();
+        qt::installTranslations(*qApp, uiLanguages);
+        window = std::make_unique<qt::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -798,7 +798,7 @@ private slots:
         // Not a word on the terminal, but for what the offscreen platform says of itself.
         QTest::failOnWarning(
             QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
-        window = std::make_unique<ui::MainWindow>();
+        window = std::make_unique<qt::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -836,9 +836,9 @@ int closeMidSweep(int argc, char* argv[]) {
     loopback::Server muteHosts(Reply{{}, true}, "0.0.0.0", 80);
     QElapsedTimer sinceClosed;
     {
-        ui::MainWindow window;
+        qt::MainWindow window;
         window.show();
-        window.findChild<ui::SubnetEntry*>()->setText(QStringLiteral("127.0.0"));
+        window.findChild<qt::SubnetEntry*>()->setText(QStringLiteral("127.0.0"));
         window.onScanTapped();
         if (!muteHosts.waitForVisits(50, 10s))
             return 2;

@@ -1,4 +1,4 @@
-#include "ui/help_menu.h"
+#include "qt/help_menu.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-namespace ui {
+namespace qt {
 namespace {
 
 struct HelpMenu {
@@ -56,4 +56,4 @@ void showAbout(QWidget* window) {
                         .arg(QStringLiteral(APP_VERSION), makerWebsite));
 }
 
-} // namespace ui
+} // namespace qt

@@ -113,7 +113,7 @@ Encuentra dispositivos de %2</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
         <translation>Redes de este equipo</translation>
@@ -143,7 +143,7 @@ Encuentra dispositivos de %2</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
         <translation>Formato no válido. Use 3 octetos (p.&#xa0;ej., 192.168.1)</translation>

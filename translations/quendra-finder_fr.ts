@@ -1,35 +1,35 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="pl_PL">
+<TS version="2.1" language="fr_FR">
 <context>
     <name>HelpMenu</name>
     <message>
         <source>&amp;Help</source>
-        <translation>Pomo&amp;c</translation>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
         <source>&amp;Instructions</source>
-        <translation>&amp;Instrukcja</translation>
+        <translation>&amp;Mode d’emploi</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>&amp;O programie</translation>
+        <translation>À &amp;propos</translation>
     </message>
     <message>
         <source>How to use</source>
-        <translation>Instrukcja obsługi</translation>
+        <translation>Mode d’emploi</translation>
     </message>
     <message>
         <source>This application is designed to find %1 devices connected to your LAN.
 
 IMPORTANT: The computer running this app must be in the same network segment (subnet) as the Quendras. If they are on different VLANs or subnets, the scanner will not be able to reach them.</source>
-        <translation>Ten program służy do wyszukiwania urządzeń %1 podłączonych do sieci lokalnej.
+        <translation>Cette application recherche les appareils %1 connectés à votre réseau local.
 
-WAŻNE: komputer, na którym działa ten program, musi się znajdować w tym samym segmencie sieci (podsieci) co urządzenia Quendra. Jeśli są one w innych sieciach VLAN lub podsieciach, skaner nie będzie mógł do nich dotrzeć.</translation>
+IMPORTANT&#xa0;: l’ordinateur qui exécute cette application doit se trouver dans le même segment de réseau (sous-réseau) que les appareils Quendra. S’ils sont sur des VLAN ou des sous-réseaux différents, l’analyse ne pourra pas les atteindre.</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>O programie Quendra Finder</translation>
+        <translation>À propos de Quendra Finder</translation>
     </message>
     <message>
         <source>Quendra Finder
@@ -37,9 +37,9 @@ Version: %1
 
 Finds devices from %2</source>
         <translation>Quendra Finder
-Wersja: %1
+Version&#xa0;: %1
 
-Wyszukuje urządzenia %2</translation>
+Trouve les appareils de %2</translation>
     </message>
 </context>
 <context>
@@ -47,7 +47,7 @@ Wyszukuje urządzenia %2</translation>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
-        <translation>Przewodowa</translation>
+        <translation>Filaire</translation>
     </message>
     <message>
         <source>Wi-Fi</source>
@@ -62,21 +62,21 @@ Wyszukuje urządzenia %2</translation>
     <message>
         <source>Bridge</source>
         <extracomment>A kind of network connection: a network bridge (virtual machines, containers).</extracomment>
-        <translation>Mostek</translation>
+        <translation>Pont</translation>
     </message>
     <message>
         <source>Virtual</source>
         <extracomment>A kind of network connection: a virtual network interface.</extracomment>
-        <translation>Wirtualna</translation>
+        <translation>Virtuel</translation>
     </message>
     <message>
         <source>Other</source>
         <extracomment>A kind of network connection: any other.</extracomment>
-        <translation>Inna</translation>
+        <translation>Autre</translation>
     </message>
     <message>
         <source>No network found</source>
-        <translation>Nie znaleziono żadnej sieci</translation>
+        <translation>Aucun réseau trouvé</translation>
     </message>
     <message>
         <source>%1   %2 (%3)</source>
@@ -93,60 +93,60 @@ Wyszukuje urządzenia %2</translation>
     <name>ResultsList</name>
     <message>
         <source>Scan complete.</source>
-        <translation>Skanowanie zakończone.</translation>
+        <translation>Analyse terminée.</translation>
     </message>
     <message>
         <source>Copy &amp;Address</source>
-        <translation>Kopiuj &amp;adres</translation>
+        <translation>Copier l’&amp;adresse</translation>
     </message>
     <message>
         <source>Copy &amp;Link</source>
-        <translation>Kopiuj &amp;link</translation>
+        <translation>Copier le &amp;lien</translation>
     </message>
     <message>
         <source>Hardware address %1</source>
-        <translation>Adres sprzętowy %1</translation>
+        <translation>Adresse matérielle %1</translation>
     </message>
     <message>
         <source>Copy &amp;Hardware Address</source>
-        <translation>Kopiuj adres &amp;sprzętowy</translation>
+        <translation>Copier l’adresse &amp;matérielle</translation>
     </message>
 </context>
 <context>
-    <name>ui::MainWindow</name>
+    <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>
-        <translation>Sieci tego komputera</translation>
+        <translation>Réseaux de cet ordinateur</translation>
     </message>
     <message>
         <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
-        <translation>Wybierz jedną z sieci tego komputera (strzałka w dół w polu)</translation>
+        <translation>Choisir l’un des réseaux de cet ordinateur (flèche vers le bas dans le champ)</translation>
     </message>
     <message>
         <source>Scan Subnet</source>
         <extracomment>The button that starts a sweep of the 254 addresses of the network in the entry.</extracomment>
-        <translation>Skanuj podsieć</translation>
+        <translation>Analyser le sous-réseau</translation>
     </message>
     <message>
         <source>Enter Subnet (e.g., 192.168.1):</source>
         <extracomment>The label of the entry for the first three numbers of a network address.</extracomment>
-        <translation>Podaj podsieć (np. 192.168.1):</translation>
+        <translation>Saisissez le sous-réseau (p. ex. 192.168.1)&#xa0;:</translation>
     </message>
     <message>
         <source>Scanning...</source>
-        <translation>Skanowanie…</translation>
+        <translation>Analyse en cours…</translation>
     </message>
     <message>
         <source>Scan results</source>
         <extracomment>What a screen reader calls the list of results.</extracomment>
-        <translation>Wyniki wyszukiwania</translation>
+        <translation>Résultats de la recherche</translation>
     </message>
 </context>
 <context>
-    <name>ui::SubnetEntry</name>
+    <name>qt::SubnetEntry</name>
     <message>
         <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
-        <translation>Nieprawidłowy format. Podaj 3 oktety (np. 192.168.1)</translation>
+        <translation>Format non valide. Utilisez 3 octets (p. ex. 192.168.1)</translation>
     </message>
 </context>
 </TS>

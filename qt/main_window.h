@@ -8,7 +8,7 @@ class QPushButton;
 class QToolButton;
 class QScrollArea;
 
-namespace ui {
+namespace qt {
 
 class NetworkNames;
 class SubnetEntry;
@@ -35,4 +35,4 @@ private:
     discovery::Engine engine;
 };
 
-} // namespace ui
+} // namespace qt

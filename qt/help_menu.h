@@ -3,7 +3,7 @@
 class QMenu;
 class QWidget;
 
-namespace ui {
+namespace qt {
 
 /// The "Help" menu with "Instructions" and "About", whose dialogs open over `window`.
 QMenu* createHelpMenu(QWidget* window);
@@ -11,4 +11,4 @@ QMenu* createHelpMenu(QWidget* window);
 void showInstructions(QWidget* window);
 void showAbout(QWidget* window);
 
-} // namespace ui
+} // namespace qt
