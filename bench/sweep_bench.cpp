@@ -1,6 +1,7 @@
 // Measures one sweep of a lab scenario, and prints the lab, its firewall rules and the
 // final table for bench/run. See bench/run for how the pieces fit together.
 #include "discovery/engine.h"
+#include "discovery/hardware_address.h"
 #include "discovery/sweep.h"
 #include "lab.h"
 
@@ -146,8 +147,20 @@ int report() {
     return 0;
 }
 
+// Prints the microseconds that one reading of the neighbour table takes, where probes look
+// up the hardware addresses of devices: the mean of 254.
+int measureLookups() {
+    auto start = std::chrono::steady_clock::now();
+    for (unsigned host = 1; host <= 254; ++host)
+        discovery::readNeighbourTable();
+    std::printf("%.1f\n", std::chrono::duration<double, std::micro>(
+                               std::chrono::steady_clock::now() - start).count() / 254);
+    return 0;
+}
+
 int usage() {
-    std::fputs("usage: sweep_bench (lab|rules|sweep|ideal) SCENARIO | report < ROWS | scenarios\n",
+    std::fputs("usage: sweep_bench (lab|rules|sweep|ideal) SCENARIO | report < ROWS | scenarios"
+               " | lookups\n",
                stderr);
     return 2;
 }
@@ -158,6 +171,8 @@ int main(int argc, char* argv[]) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "report")
         return report();
+    if (command == "lookups")
+        return measureLookups();
     if (command == "scenarios") {
         for (const auto& scenario : lab::scenarios())
             std::printf("%s\n", std::string(scenario.name).c_str());

@@ -2,6 +2,7 @@
 // or through the window, or the window's start. See bench/windows.sh for how the pieces fit
 // together.
 #include "discovery/engine.h"
+#include "discovery/hardware_address.h"
 #include "discovery/sweep.h"
 #include "windows/main_window.h"
 #include "windows/translations.h"
@@ -135,6 +136,17 @@ int measureWindow() {
     return 0;
 }
 
+// Prints the microseconds that one reading of the neighbour table takes, where probes look
+// up the hardware addresses of devices: the mean of 254.
+int measureLookups() {
+    auto start = Clock::now();
+    for (unsigned host = 1; host <= 254; ++host)
+        discovery::readNeighbourTable();
+    std::printf("%.1f\n",
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 254);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -145,6 +157,8 @@ int main(int argc, char* argv[]) {
         return measureStart();
     if (command == "window")
         return measureWindow();
-    std::fputs("usage: windows_bench sweep|window|start\n", stderr);
+    if (command == "lookups")
+        return measureLookups();
+    std::fputs("usage: windows_bench sweep|window|start|lookups\n", stderr);
     return 2;
 }

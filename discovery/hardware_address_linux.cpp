@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <optional>
 
 namespace discovery {
 namespace {
@@ -22,34 +22,36 @@ struct Descriptor {
     }
 };
 
-// The hardware address of one neighbour entry, if it is `wanted`'s and usable.
-std::string addressIn(const nlmsghdr& message, const unsigned char (&wanted)[4]) {
+// Adds one neighbour entry to `table`, if it is usable.
+void add(const nlmsghdr& message, NeighbourTable& table) {
     const auto& entry = *static_cast<const ndmsg*>(NLMSG_DATA(&message));
     if (entry.ndm_family != AF_INET || !(entry.ndm_state & usableStates))
-        return {};
-    bool matches = false;
+        return;
+    std::optional<asio::ip::address_v4> address;
     std::span<const unsigned char> hardware;
     int length = static_cast<int>(RTM_PAYLOAD(&message));
     for (auto* attribute = RTM_RTA(&entry); RTA_OK(attribute, length);
          attribute = RTA_NEXT(attribute, length)) {
         auto* data = static_cast<const unsigned char*>(RTA_DATA(attribute));
         auto size = RTA_PAYLOAD(attribute);
-        if (attribute->rta_type == NDA_DST)
-            matches = size == sizeof wanted && std::memcmp(data, wanted, size) == 0;
+        if (attribute->rta_type == NDA_DST && size == 4)
+            address = asio::ip::address_v4({data[0], data[1], data[2], data[3]});
         else if (attribute->rta_type == NDA_LLADDR)
             hardware = {data, size};
     }
-    return matches ? labelForm(hardware) : std::string();
+    if (auto written = labelForm(hardware); address && !written.empty())
+        table.emplace(*address, std::move(written));
 }
 
 } // namespace
 
-std::string hardwareAddressOf(const asio::ip::address_v4& address) {
-    // The kernel's IPv4 neighbour table, over rtnetlink: a dump, since asking for one
-    // entry needs its interface too. It holds a few entries on an ordinary network.
+NeighbourTable readNeighbourTable() {
+    // The kernel's IPv4 neighbour table, over rtnetlink. It holds a few entries on an
+    // ordinary network.
+    NeighbourTable table;
     Descriptor netlink{socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)};
     if (netlink.fd < 0)
-        return {};
+        return table;
     struct {
         nlmsghdr header;
         ndmsg entry;
@@ -59,23 +61,20 @@ std::string hardwareAddressOf(const asio::ip::address_v4& address) {
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.entry.ndm_family = AF_INET;
     if (send(netlink.fd, &request, sizeof request, 0) < 0)
-        return {};
+        return table;
 
-    auto bytes = address.to_bytes();
-    const unsigned char wanted[4] = {bytes[0], bytes[1], bytes[2], bytes[3]};
-    std::string found;
     alignas(nlmsghdr) char buffer[16384];
     for (;;) {
         auto received = recv(netlink.fd, buffer, sizeof buffer, 0);
         if (received <= 0)
-            return found;
+            return table;
         auto remaining = static_cast<unsigned>(received);
         for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, remaining);
              message = NLMSG_NEXT(message, remaining)) {
             if (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR)
-                return found;
-            if (message->nlmsg_type == RTM_NEWNEIGH && found.empty())
-                found = addressIn(*message, wanted);
+                return table;
+            if (message->nlmsg_type == RTM_NEWNEIGH)
+                add(*message, table);
         }
     }
 }

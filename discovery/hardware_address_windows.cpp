@@ -19,22 +19,23 @@ bool usable(NL_NEIGHBOR_STATE state) {
 
 } // namespace
 
-std::string hardwareAddressOf(const asio::ip::address_v4& address) {
-    // The whole table: GetIpNetEntry2, for one entry, needs its interface too (and Wine
-    // 8 only has a stub of it, which ends the program).
-    MIB_IPNET_TABLE2* table = nullptr;
-    if (GetIpNetTable2(AF_INET, &table) != NO_ERROR)
-        return {};
-    auto wanted = address.to_bytes();
-    std::string found;
-    for (ULONG i = 0; i < table->NumEntries && found.empty(); ++i) {
-        const auto& row = table->Table[i];
-        if (std::memcmp(&row.Address.Ipv4.sin_addr, wanted.data(), wanted.size()) == 0 &&
-            usable(row.State))
-            found = labelForm({row.PhysicalAddress, row.PhysicalAddressLength});
+NeighbourTable readNeighbourTable() {
+    // The whole table, as GetIpNetEntry2 would need each entry's interface (and Wine 8 has
+    // only a stub of it, which ends the program).
+    NeighbourTable table;
+    MIB_IPNET_TABLE2* rows = nullptr;
+    if (GetIpNetTable2(AF_INET, &rows) != NO_ERROR)
+        return table;
+    for (ULONG i = 0; i < rows->NumEntries; ++i) {
+        const auto& row = rows->Table[i];
+        asio::ip::address_v4::bytes_type address;
+        std::memcpy(address.data(), &row.Address.Ipv4.sin_addr, address.size());
+        auto written = labelForm({row.PhysicalAddress, row.PhysicalAddressLength});
+        if (usable(row.State) && !written.empty())
+            table.emplace(asio::ip::address_v4(address), std::move(written));
     }
-    FreeMibTable(table);
-    return found;
+    FreeMibTable(rows);
+    return table;
 }
 
 } // namespace discovery

@@ -54,15 +54,17 @@ asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChanne
     auto connected = co_await (socket.async_connect(target, noThrow) || sleepFor(connectTimeout));
     if (connected.index() != 0 || std::get<0>(std::get<0>(connected)))
         co_return;
+    auto connectedAt = std::chrono::steady_clock::now();
 
     DeviceRecognizer recognizer;
     co_await (exchange(socket, "GET / HTTP/1.0\r\nHost: " + ip + "\r\n\r\n", recognizer) ||
               sleepFor(exchangeDeadline));
 
     if (auto deviceName = recognizer.deviceName(); !deviceName.empty()) {
-        // The exchange has just put the device into the neighbour table, if it is on this
-        // segment. The connection stays open until the reader has taken the result.
-        ScanResult deviceResult{ip, std::move(deviceName), {}, hardwareAddressOf(*address)};
+        // Once connected, the device was in the neighbour table, if it is on this segment.
+        // The connection stays open until the reader has taken the result.
+        ScanResult deviceResult{ip, std::move(deviceName), {},
+                                hardwareAddressOf(*address, connectedAt)};
         co_await resultsChan.async_send(asio::error_code{}, std::move(deviceResult), noThrow);
     }
 }
