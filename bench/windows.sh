@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/windows.sh >/dev/null # the Windows build, its tests and a Wine prefix
 bash scripts/setup.sh bench nftables >&2
 cmake -S . -B build/windows -DQUENDRA_BUILD_BENCH=ON >/dev/null
-cmake --build build/windows --target windows_bench -j "$(nproc)" >/dev/null
+cmake --build build/windows --target windows_bench windows_bench_without_lookups -j "$(nproc)" >/dev/null
 bench="$PWD/build/bench/bench/sweep_bench"
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 windows_bench=build/windows/bench/windows_bench.exe
@@ -56,11 +56,11 @@ INSIDE
 
 echo "running the window with 254 devices..." >&2
 echo
-echo "| 254 devices answering at once, under Wine (median of 5) | the engine alone | the window, Enter to \"Scan complete.\" painted | window / engine |"
-echo "|---|---|---|---|"
+echo "| 254 devices answering at once, under Wine (median of 5) | the engine alone | the window, Enter to \"Scan complete.\" painted | window / engine | the window without looking up hardware addresses | one reading of the neighbour table |"
+echo "|---|---|---|---|---|---|"
 "${isolate[@]}" bash -s "$bench" "$windows_bench" <<'INSIDE'
 set -euo pipefail
-bench="$1" windows_bench="$2"
+bench="$1" windows_bench="$2" without_lookups="${2%.exe}_without_lookups.exe"
 ip link set lo up
 coproc LAB { exec "$bench" lab answering; }
 Xvfb :96 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -73,5 +73,8 @@ wineserver -p5
 median() { sort -n | sed -n 3p; }
 engine="$(for run in 1 2 3 4 5; do wine "$windows_bench" sweep | tr -d '\r' | cut -f1; done | median)"
 window="$(for run in 1 2 3 4 5; do wine "$windows_bench" window | tr -d '\r' | cut -f1; done | median)"
-awk -v e="$engine" -v w="$window" 'BEGIN { printf "| 254 device lines | %.3f s | %.3f s | %.2f |\n", e / 1000, w / 1000, w / e }'
+without="$(for run in 1 2 3 4 5; do wine "$without_lookups" window | tr -d '\r' | cut -f1; done | median)"
+reading="$(for run in 1 2 3 4 5; do wine "$windows_bench" lookups | tr -d '\r'; done | median)"
+awk -v e="$engine" -v w="$window" -v o="$without" -v r="$reading" 'BEGIN {
+    printf "| 254 device lines | %.3f s | %.3f s | %.2f | %.3f s | %.1f ms |\n", e / 1000, w / 1000, w / e, o / 1000, r / 1000 }'
 INSIDE
