@@ -25,10 +25,14 @@ public:
     EthernetLab(const EthernetLab&) = delete;
     EthernetLab& operator=(const EthernetLab&) = delete;
 
-    /// Why the lab could not be made here, or nothing once it is up.
+    /// Why the lab could not be made or used here, or nothing once it is up.
     const std::optional<std::string>& unavailable() const { return whyNot; }
 
 private:
+    /// Whether this program can read the neighbour table, which holds a fixed entry of the
+    /// lab's.
+    static std::optional<std::string> tableUnreadable();
+
 #ifndef _WIN32
     /// Runs ethernet_lab.sh; gives what it said when it failed.
     std::optional<std::string> run(const std::string& command);

@@ -6,7 +6,8 @@
 #   10.77.0.11   3C:71:BF:12:34:56
 #   10.77.0.12   3C:71:BF:AB:CD:EF
 # The peer is also the router, 10.77.0.254, to 10.78.0.5, a device behind it. This side is
-# 10.77.0.1. Nothing leaves the two namespaces.
+# 10.77.0.1, and its neighbour table holds a fixed entry for 10.77.0.250, where no host is,
+# for tests to see that they can read the table. Nothing leaves the two namespaces.
 # Usage: ethernet_lab.sh up STATE_DIR      (STATE_DIR, empty, keeps what down needs)
 #        ethernet_lab.sh down STATE_DIR
 set -euo pipefail
@@ -47,6 +48,7 @@ for i in "${!devices[@]}"; do
 done
 in_peer ip addr add 10.78.0.5/32 dev lo
 ip route add 10.78.0.0/24 via 10.77.0.254
+ip neigh add 10.77.0.250 lladdr 02:00:00:00:00:fa dev lab0 nud permanent
 
 mkdir -p "$state/site"
 echo "<title>Quendra Basic</title>" >"$state/site/index.html"

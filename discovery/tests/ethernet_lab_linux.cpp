@@ -17,6 +17,8 @@ EthernetLab::EthernetLab() {
     state = folder;
     if (auto failure = run("up"))
         whyNot = "the Ethernet lab cannot be made here: " + *failure;
+    else
+        whyNot = tableUnreadable();
 }
 
 EthernetLab::~EthernetLab() {

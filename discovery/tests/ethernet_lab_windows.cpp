@@ -9,6 +9,8 @@ namespace loopback {
 EthernetLab::EthernetLab() {
     if (!std::getenv("QUENDRA_ETHERNET_LAB"))
         whyNot = "the Ethernet lab is made by scripts/windows.sh, which did not start this test";
+    else
+        whyNot = tableUnreadable();
 }
 
 EthernetLab::~EthernetLab() = default;
