@@ -643,6 +643,14 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
                                                         L"[+] 10.1.2.3 - Quendra Basic"}));
     EXPECT_EQ(results->hardwareAddressShown(1), L"3C:71:BF:12:34:56");
     EXPECT_EQ(properties.of(list, "description", 2), L"Hardware address 3C:71:BF:12:34:56");
+    wchar_t tipText[256] = {};
+    NMLVGETINFOTIPW tip{};
+    tip.hdr = {list, windows::resultsId, LVN_GETINFOTIPW};
+    tip.pszText = tipText;
+    tip.cchTextMax = 256;
+    tip.iItem = 1;
+    results->onNotify(tip.hdr); // as the list asks its parent for the line's tooltip
+    EXPECT_EQ(std::wstring(tipText), L"http://10.1.2.3\nHardware address 3C:71:BF:12:34:56");
     auto style = GetWindowLongW(list, GWL_STYLE);
     EXPECT_FALSE(style & WS_HSCROLL) << "the address pushed the line out of sight";
 
