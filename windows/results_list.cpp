@@ -158,10 +158,10 @@ void ResultsList::setFont(HFONT font) {
 void ResultsList::fitColumn() {
     RECT client;
     GetClientRect(list, &client);
+    // The widest address in the list's font, with room for the cell's margins.
     int hardwareAddressWidth = 0;
     if (showsHardwareAddresses)
-        hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD") +
-                               2 * GetSystemMetrics(SM_CXEDGE) * 6;
+        hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD  DD");
     int lineWidth = std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
     if (ListView_GetColumnWidth(list, hardwareAddressColumn) != hardwareAddressWidth)
         ListView_SetColumnWidth(list, hardwareAddressColumn, hardwareAddressWidth);
