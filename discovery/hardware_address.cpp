@@ -7,6 +7,8 @@ namespace discovery {
 
 std::string hardwareAddressOf(const asio::ip::address_v4& address,
                               std::chrono::steady_clock::time_point inTableSince) {
+    if (address.is_loopback()) // never in the table, which need not be read for it
+        return {};
     thread_local NeighbourTable table;
     thread_local std::optional<std::chrono::steady_clock::time_point> readAt;
     if (!readAt || *readAt <= inTableSince) {

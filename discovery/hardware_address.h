@@ -22,7 +22,7 @@ NeighbourTable readNeighbourTable();
 /// The hardware address of `address`, or empty, from a reading of the table made after
 /// `inTableSince`, when the host's entry was there (a probe's connection to it was made).
 /// One reading serves every host that was in the table before it: under Wine a reading
-/// takes milliseconds. Each thread keeps its own.
+/// takes milliseconds. A host on loopback needs none. Each thread keeps its own.
 std::string hardwareAddressOf(const asio::ip::address_v4& address,
                               std::chrono::steady_clock::time_point inTableSince);
 
