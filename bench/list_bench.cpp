@@ -5,9 +5,9 @@
 // ms for lines 10, 50 and 254 when results arrive one at a time. A line counts as shown once
 // it is laid out, in view at the bottom and painted.
 #include "discovery/engine.h"
-#include "timing.h"
 #include "qt/main_window.h"
 #include "qt/results_list.h"
+#include "timing.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>

@@ -4,9 +4,9 @@
 // opened once at start, before any name can have arrived, then again once the names are
 // in. Prints medians in ms: start, first opening, later openings; then how many lines
 // carry a name.
-#include "timing.h"
 #include "qt/main_window.h"
 #include "qt/subnet_entry.h"
+#include "timing.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -153,8 +153,10 @@ int measureLookups() {
     auto start = std::chrono::steady_clock::now();
     for (unsigned host = 1; host <= 254; ++host)
         discovery::readNeighbourTable();
-    std::printf("%.1f\n", std::chrono::duration<double, std::micro>(
-                               std::chrono::steady_clock::now() - start).count() / 254);
+    std::printf("%.1f\n",
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                        .count() /
+                    254);
     return 0;
 }
 

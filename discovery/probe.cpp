@@ -63,8 +63,8 @@ asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChanne
     if (auto deviceName = recognizer.deviceName(); !deviceName.empty()) {
         // Once connected, the device was in the neighbour table, if it is on this segment.
         // The connection stays open until the reader has taken the result.
-        ScanResult deviceResult{ip, std::move(deviceName), {},
-                                hardwareAddressOf(*address, connectedAt)};
+        ScanResult deviceResult{
+            ip, std::move(deviceName), {}, hardwareAddressOf(*address, connectedAt)};
         co_await resultsChan.async_send(asio::error_code{}, std::move(deviceResult), noThrow);
     }
 }

@@ -1,8 +1,8 @@
 #include "qt/help_menu.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 

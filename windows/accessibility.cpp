@@ -42,8 +42,8 @@ void setNumber(HWND control, const MSAAPROPID& property, long number) {
     value.vt = VT_I4;
     value.lVal = number;
     if (auto* properties = service())
-        properties->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                property, value);
+        properties->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property,
+                                value);
 }
 
 } // namespace
@@ -61,8 +61,8 @@ void setAccessibleDescription(HWND control, const std::wstring& description, DWO
         setText(control, PROPID_ACC_DESCRIPTION, description, child);
     } else if (auto* properties = service()) {
         MSAAPROPID description[] = {PROPID_ACC_DESCRIPTION};
-        properties->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), child,
-                                   description, 1);
+        properties->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), child, description,
+                                   1);
     }
 }
 
@@ -83,8 +83,8 @@ void clearMenuItemName(HMENU menu, UINT item) {
 
 void clearAccessibleProperties(HWND control) {
     if (auto* service = windows::service())
-        service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                properties, std::size(properties));
+        service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties,
+                                std::size(properties));
 }
 
 void makeLiveRegion(HWND region) {

@@ -36,7 +36,8 @@ void registerWindowClass(WNDPROC procedure) {
     windowClassInfo.cbSize = sizeof windowClassInfo;
     windowClassInfo.lpfnWndProc = procedure;
     windowClassInfo.hInstance = GetModuleHandleW(nullptr);
-    LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_LARGE, &windowClassInfo.hIcon);
+    LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_LARGE,
+                   &windowClassInfo.hIcon);
     LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_SMALL,
                    &windowClassInfo.hIconSm);
     windowClassInfo.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -105,13 +106,13 @@ void MainWindow::createChildren() {
     subnetEntry = createSubnetEntry(window, entryId, widen(discovery::getDefaultSubnet()).c_str());
     // The proposal is the default route's network; the computer may sit on others (a VPN,
     // a second card, a virtual switch), and the devices may be on one of those.
-    networksBtn = createChild(window, WC_BUTTONW,
-                              translate("qt::MainWindow", "Networks of this computer"),
-                              WS_TABSTOP | BS_OWNERDRAW, networksId);
+    networksBtn =
+        createChild(window, WC_BUTTONW, translate("qt::MainWindow", "Networks of this computer"),
+                    WS_TABSTOP | BS_OWNERDRAW, networksId);
     setAccessibleRole(networksBtn, ROLE_SYSTEM_BUTTONDROPDOWN);
-    addToolTip(window, networksBtn,
-               translate("qt::MainWindow",
-                         "Choose one of this computer's networks (Down in the entry)"));
+    addToolTip(
+        window, networksBtn,
+        translate("qt::MainWindow", "Choose one of this computer's networks (Down in the entry)"));
     scanBtn = createChild(window, WC_BUTTONW, translate("qt::MainWindow", "Scan Subnet"),
                           WS_TABSTOP | BS_PUSHBUTTON, scanId);
     results = std::make_unique<ResultsList>(window, resultsId, openUrl);

@@ -6,7 +6,6 @@
 #include <commctrl.h>
 
 #include <cstdint>
-
 #include <vector>
 
 namespace windows {

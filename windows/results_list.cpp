@@ -10,7 +10,6 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 #include <vssym32.h>
-
 #include <windowsx.h>
 
 #include <algorithm>
@@ -93,8 +92,8 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            nullptr, nullptr)),
       // No size: it is heard, not seen.
-      liveRegion(CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0,
-                                 0, 0, parent, nullptr, nullptr, nullptr)),
+      liveRegion(CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+                                 0, parent, nullptr, nullptr, nullptr)),
       openUrl(std::move(openUrl)) {
     ListView_SetExtendedListViewStyle(list,
                                       LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
@@ -162,7 +161,8 @@ void ResultsList::fitColumn() {
     int hardwareAddressWidth = 0;
     if (showsHardwareAddresses)
         hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD  DD");
-    int lineWidth = std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
+    int lineWidth =
+        std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
     if (ListView_GetColumnWidth(list, hardwareAddressColumn) != hardwareAddressWidth)
         ListView_SetColumnWidth(list, hardwareAddressColumn, hardwareAddressWidth);
     if (ListView_GetColumnWidth(list, 0) != lineWidth)
@@ -357,7 +357,8 @@ void ResultsList::describeToolTip(NMLVGETINFOTIPW& tip) const {
         return;
     auto text = device->url;
     if (!device->hardwareAddress.empty())
-        text += L"\n" + arg(translate("ResultsList", "Hardware address %1"), {device->hardwareAddress});
+        text +=
+            L"\n" + arg(translate("ResultsList", "Hardware address %1"), {device->hardwareAddress});
     lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 

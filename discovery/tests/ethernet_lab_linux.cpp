@@ -1,10 +1,11 @@
 #include "ethernet_lab.h"
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace loopback {
 

@@ -147,8 +147,8 @@ TEST(HardwareAddress, OfEachDeviceOnThisSegmentAndOfNoOther) {
         GTEST_SKIP() << *lab.unavailable();
     loopback::Server onLoopback(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80);
     using Lab = loopback::EthernetLab;
-    for (auto device : {Lab::firstDevice, Lab::secondDevice, Lab::routedDevice,
-                        Lab::Device{"127.0.0", 5, ""}}) {
+    for (auto device :
+         {Lab::firstDevice, Lab::secondDevice, Lab::routedDevice, Lab::Device{"127.0.0", 5, ""}}) {
         auto outcome = probe(device.subnet, device.host, 80);
         ASSERT_EQ(outcome.results.size(), 1u) << device.subnet << "." << device.host;
         EXPECT_EQ(outcome.results.front().Name, "Quendra Basic");

@@ -167,7 +167,8 @@ protected:
     void open(windows::NetworkNameSource networkNames = windows::systemNetworkNames) {
         window.reset();
         window = std::make_unique<windows::MainWindow>(
-            [this](HWND, const std::wstring& url) { opened.push_back(url); }, std::move(networkNames));
+            [this](HWND, const std::wstring& url) { opened.push_back(url); },
+            std::move(networkNames));
         ShowWindow(window->handle(), SW_SHOW);
         pumpUntil([] { return false; }, 100ms);
     }
@@ -571,14 +572,16 @@ protected:
     std::vector<std::wstring> contextMenu(int line, wchar_t mnemonic = 0) {
         HWND list = results->handle();
         SetFocus(list);
-        ListView_SetItemState(list, line, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        ListView_SetItemState(list, line, LVIS_FOCUSED | LVIS_SELECTED,
+                              LVIS_FOCUSED | LVIS_SELECTED);
         std::vector<std::wstring> items;
         runModal([&] { SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1); },
                  [&] {
                      HWND menuWindow = FindWindowW(L"#32768", nullptr);
                      if (!menuWindow)
                          return;
-                     auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                     auto menu =
+                         reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
                      for (int i = 0; i < GetMenuItemCount(menu); ++i)
                          items.push_back(menuText(menu, static_cast<UINT>(i)));
                      if (mnemonic)
