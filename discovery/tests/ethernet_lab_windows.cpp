@@ -8,7 +8,7 @@ namespace loopback {
 // in the private network where the tests run, and says so in QUENDRA_ETHERNET_LAB.
 EthernetLab::EthernetLab() {
     if (!std::getenv("QUENDRA_ETHERNET_LAB"))
-        whyNot = "the Ethernet lab is made by scripts/windows.sh, which did not start this test";
+        whyNot = "no Ethernet lab here; scripts/windows.sh runs this test again beside one";
     else
         whyNot = tableUnreadable();
 }
