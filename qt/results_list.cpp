@@ -24,14 +24,18 @@ struct ResultsList {
 // A device line: a link to its page, and beside it, in the secondary text colour, its
 // hardware address when it has one.
 QLabel* createLinkLine(const QString& text, const QUrl& url, const QString& hardwareAddress) {
+    auto* link = new QLabel;
     auto markup = QStringLiteral("<a href=\"%1\">%2</a>")
                       .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
-    auto* link = new QLabel;
-    auto heardAddress = ResultsList::tr("Hardware address %1").arg(hardwareAddress);
-    if (!hardwareAddress.isEmpty())
+    auto toolTip = url.toString();
+    if (!hardwareAddress.isEmpty()) {
         markup += QStringLiteral("&emsp;<span style=\"color: %1\">%2</span>")
                       .arg(link->palette().color(QPalette::PlaceholderText).name(),
                            hardwareAddress.toHtmlEscaped());
+        auto heard = ResultsList::tr("Hardware address %1").arg(hardwareAddress);
+        link->setAccessibleDescription(heard);
+        toolTip += QLatin1Char('\n') + heard;
+    }
     link->setText(markup);
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true); // through QDesktopServices::openUrl
@@ -41,11 +45,7 @@ QLabel* createLinkLine(const QString& text, const QUrl& url, const QString& hard
     link->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // Screen readers read the line as it looks, not its markup.
     link->setAccessibleName(text);
-    link->setToolTip(url.toString());
-    if (!hardwareAddress.isEmpty()) {
-        link->setAccessibleDescription(heardAddress);
-        link->setToolTip(url.toString() + QLatin1Char('\n') + heardAddress);
-    }
+    link->setToolTip(toolTip);
     // Its context menu, in place of the label's own: the address or the link, to copy.
     link->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto addCopy = [link](const QString& name, const QString& copied) {

@@ -47,6 +47,11 @@ void putOnClipboard(HWND owner, const std::wstring& text) {
     CloseClipboard();
 }
 
+// What a screen reader says of a device's hardware address, and its tooltip shows.
+std::wstring heardHardwareAddress(const std::wstring& hardwareAddress) {
+    return arg(translate("ResultsList", "Hardware address %1"), {hardwareAddress});
+}
+
 // The address a device line opens: every octet read as decimal.
 std::wstring deviceAddress(const std::string& ip) {
     auto address = discovery::parseHostAddress(ip);
@@ -159,7 +164,9 @@ void ResultsList::fitColumn() {
     GetClientRect(list, &client);
     // The widest address in the list's font, with room for the cell's margins.
     int hardwareAddressWidth = 0;
-    if (showsHardwareAddresses)
+    if (std::ranges::any_of(devices, [](const Device& device) {
+            return !device.hardwareAddress.empty();
+        }))
         hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD  DD");
     int lineWidth =
         std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
@@ -179,7 +186,6 @@ void ResultsList::clear() {
     forgetDescriptions();
     ListView_DeleteAllItems(list);
     devices.clear();
-    showsHardwareAddresses = false;
     fitColumn();
 }
 
@@ -214,10 +220,8 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
             int line = ListView_GetItemCount(list) - 1;
             auto hardwareAddress = widen(res.MAC);
             ListView_SetItemText(list, line, hardwareAddressColumn, hardwareAddress.data());
-            setAccessibleDescription(
-                list, arg(translate("ResultsList", "Hardware address %1"), {hardwareAddress}),
-                static_cast<DWORD>(line + 1));
-            showsHardwareAddresses = true;
+            setAccessibleDescription(list, heardHardwareAddress(hardwareAddress),
+                                     static_cast<DWORD>(line + 1));
         }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -357,8 +361,7 @@ void ResultsList::describeToolTip(NMLVGETINFOTIPW& tip) const {
         return;
     auto text = device->url;
     if (!device->hardwareAddress.empty())
-        text +=
-            L"\n" + arg(translate("ResultsList", "Hardware address %1"), {device->hardwareAddress});
+        text += L"\n" + heardHardwareAddress(device->hardwareAddress);
     lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 

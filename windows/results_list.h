@@ -104,7 +104,6 @@ private:
     std::vector<Device> devices; // a device line's item data is its index here, plus one
     HFONT font = nullptr;
     HFONT linkFont = nullptr;
-    bool showsHardwareAddresses = false;
     COLORREF linkColourNow = 0; // read from the theme once per paint
 };
 
