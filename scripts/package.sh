@@ -29,6 +29,9 @@
 # Packages come from this machine's Debian mirror, as its apt sources name it, reached with
 # this machine's apt settings (proxies, Check-Valid-Until, ...).
 #
+# With --roots-only first, it stops once each leg's roots are made: a quick check that this
+# machine can build for those releases at all.
+#
 # Exit status: 0 when every release passed; 75 when the only failures were in releases
 # under development (testing, unstable) that cannot be built on right now, because their
 # root cannot be made or the build dependencies cannot be installed, as happens while
@@ -44,6 +47,11 @@ as_root=()
 bash scripts/install-missing.sh sbuild mmdebstrap uidmap piuparts autopkgtest \
     dpkg-dev debian-archive-keyring git xz-utils blhc
 
+roots_only=false
+if [[ "${1:-}" == --roots-only ]]; then
+    roots_only=true
+    shift
+fi
 . /etc/os-release
 legs=("${@:-$VERSION_CODENAME}")
 releases=()
@@ -70,14 +78,38 @@ if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
     "${as_root[@]}" usermod --add-subuids "$ids" --add-subgids "$ids" "$user"
 fi
 
+if ((EUID != 0)) && ! unshare --user --map-root-user true 2>/dev/null; then
+    echo "This machine does not let $user make user namespaces, in which every root is made" \
+        "and every build runs: allow them (sysctl kernel.unprivileged_userns_clone=1) and run again."
+    exit 1
+fi
+
 arch="$(dpkg --print-architecture)"
 if $foreign; then
-    # Programs of other architectures run through qemu-user, registered with binfmt_misc.
-    bash scripts/install-missing.sh qemu-user-static binfmt-support
+    # Programs of other architectures run through qemu-user, registered with binfmt_misc:
+    # on Debian 12 by binfmt-support, later by a systemd-binfmt file, which only a booted
+    # systemd reads, so it is written to the kernel here where nothing did.
+    if [[ "$VERSION_CODENAME" == bookworm ]]; then
+        bash scripts/install-missing.sh qemu-user-static binfmt-support
+    else
+        bash scripts/install-missing.sh qemu-user qemu-user-binfmt
+    fi
     [[ -e /proc/sys/fs/binfmt_misc/register ]] ||
-        "${as_root[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+        "${as_root[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || true
     for emulator in qemu-aarch64 qemu-arm; do
-        [[ -e "/proc/sys/fs/binfmt_misc/$emulator" ]] || "${as_root[@]}" update-binfmts --enable "$emulator"
+        [[ ! -e "/proc/sys/fs/binfmt_misc/$emulator" ]] || continue
+        if [[ -f "/usr/share/binfmts/$emulator" ]]; then
+            "${as_root[@]}" update-binfmts --enable "$emulator" >/dev/null 2>&1 || true
+        elif [[ -f "/usr/lib/binfmt.d/$emulator.conf" && -e /proc/sys/fs/binfmt_misc/register ]]; then
+            grep -v '^[#;]' "/usr/lib/binfmt.d/$emulator.conf" |
+                "${as_root[@]}" tee /proc/sys/fs/binfmt_misc/register >/dev/null 2>&1 || true
+        fi
+        if [[ ! -e "/proc/sys/fs/binfmt_misc/$emulator" ]]; then
+            echo "This machine cannot run ${emulator#qemu-} programs through $emulator, which the" \
+                "other architectures' tests need: run on a machine (not a container) whose kernel" \
+                "has binfmt_misc, or build for $(dpkg --print-architecture) alone."
+            exit 1
+        fi
     done
 fi
 work="$PWD/build/debian"
@@ -106,7 +138,15 @@ while read -r key value; do
 done <"$apt_settings"
 
 # How every root is made: in a user namespace, with this machine's apt settings.
-root_options=(--mode=unshare --skip=output/mknod --quiet --aptopt="$apt_settings")
+root_options=(--mode=unshare --skip=output/mknod --aptopt="$apt_settings")
+
+# mmdebstrap 1.5 (Debian 13 and later) hands apt a shell command that writes to one of its
+# pipes by number, and /bin/sh reads a single digit there: with this script's own
+# descriptors open (3, and a lock's 9) the pipe is numbered 10 or more and every root
+# fails. mmdebstrap gets only the standard three.
+mmdebstrap() {
+    command mmdebstrap "$@" 3>&- 9>&-
+}
 
 # Each release's Release file from the mirror: it says whether the mirror can be reached,
 # which suite the release is (oldstable, stable, testing, unstable) and its version number.
@@ -151,7 +191,8 @@ make_root() {
         flock 9
         [[ -f "$root" ]] && exit
         echo "== making a $variant root of Debian $release (once)"
-        mmdebstrap "${root_options[@]}" --variant="$variant" "$release" "$part" "$mirror" || exit
+        mmdebstrap "${root_options[@]}" --variant="$variant" "$release" "$part" "$mirror" \
+            >"$work/$release-$variant.log" 2>&1 || exit
         if [[ "$part" == *.tar ]]; then
             # sbuild pipes the root into tar, which stops reading at the archive's end
             # marker: padding left after it can meet a closed pipe and fail the build.
@@ -239,10 +280,15 @@ build_release() {
     [[ "$host_arch" != "$arch" ]] || variants+=(minbase)
     for variant in "${variants[@]}"; do
         if ! make_root "$release" "$variant"; then
-            echo "Could not make a $variant root of Debian $release ($suite)."
+            echo "Could not make a $variant root of Debian $release ($suite); what mmdebstrap" \
+                "said: $work/$release-$variant.log"
             exit "$environment_failure"
         fi
     done
+    if $roots_only; then
+        echo "== the roots of Debian $release for $host_arch are made"
+        return
+    fi
     local build_root fresh_root
     build_root="$(root_path "$release" buildd)"
     fresh_root="$(root_path "$release" minbase)"
@@ -508,6 +554,7 @@ else
     ((failed == 0)) || exit "$failed"
 fi
 
+$roots_only && exit
 for leg in "${legs[@]}"; do
     ls "$(leg_folder "$leg")"/*.deb | grep -v -- '-dbgsym_' >&3
 done
