@@ -4,8 +4,8 @@
 
 namespace discovery {
 
-NeighbourTable readNeighbourTable() {
-    return {};
+std::optional<NeighbourTable> readNeighbourTable() {
+    return NeighbourTable{};
 }
 
 } // namespace discovery

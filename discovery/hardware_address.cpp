@@ -1,26 +1,43 @@
 #include "discovery/hardware_address.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace discovery {
+
+std::string NeighbourReadings::find(const NeighbourKey& key,
+                                    std::chrono::steady_clock::time_point inTableSince) {
+    if (!readAt || *readAt <= inTableSince) {
+        // The kernel cuts a reading short when the table changes during it; a second one
+        // rarely meets the same change.
+        readAt.reset();
+        for (int attempt = 0; attempt < 2 && !readAt; ++attempt) {
+            auto startedAt = std::chrono::steady_clock::now();
+            if (auto reading = read()) {
+                table = std::move(*reading);
+                readAt = startedAt;
+            }
+        }
+        if (!readAt)
+            return {};
+    }
+    auto found = table.find(key);
+    return found == table.end() ? std::string() : found->second;
+}
 
 std::string hardwareAddressOf(const asio::ip::address_v4& address,
                               std::chrono::steady_clock::time_point inTableSince) {
     if (address.is_loopback()) // never in the table, which need not be read for it
         return {};
-    thread_local NeighbourTable table;
-    thread_local std::optional<std::chrono::steady_clock::time_point> readAt;
-    if (!readAt || *readAt <= inTableSince) {
-        readAt = std::chrono::steady_clock::now();
-        table = readNeighbourTable();
-    }
-    auto found = table.find(address);
-    return found == table.end() ? std::string() : found->second;
+    auto link = directInterfaceOf(address);
+    if (!link)
+        return {};
+    thread_local NeighbourReadings readings(readNeighbourTable);
+    return readings.find({*link, address}, inTableSince);
 }
 
 std::string labelForm(std::span<const unsigned char> bytes) {
-    if (std::ranges::all_of(bytes, [](unsigned char byte) { return byte == 0; }))
+    if ((bytes.size() != 6 && bytes.size() != 8) ||
+        std::ranges::all_of(bytes, [](unsigned char byte) { return byte == 0; }))
         return {};
     constexpr char digits[] = "0123456789ABCDEF";
     std::string text;

@@ -1,57 +1,55 @@
 #include "discovery/hardware_address.h"
+#include "discovery/rtnetlink_linux.h"
 
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <optional>
+#include <cerrno>
+#include <cstddef>
 
 namespace discovery {
 namespace {
 
-// Entries whose hardware address is known and still held to be right.
-constexpr auto usableStates = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
+// A request to the kernel over rtnetlink, and its answer, datagram by datagram.
+class Rtnetlink {
+public:
+    Rtnetlink() : fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)) {}
+    ~Rtnetlink() {
         if (fd >= 0)
             close(fd);
     }
-};
+    Rtnetlink(const Rtnetlink&) = delete;
+    Rtnetlink& operator=(const Rtnetlink&) = delete;
 
-// Adds one neighbour entry to `table`, if it is usable.
-void add(const nlmsghdr& message, NeighbourTable& table) {
-    const auto& entry = *static_cast<const ndmsg*>(NLMSG_DATA(&message));
-    if (entry.ndm_family != AF_INET || !(entry.ndm_state & usableStates))
-        return;
-    std::optional<asio::ip::address_v4> address;
-    std::span<const unsigned char> hardware;
-    int length = static_cast<int>(RTM_PAYLOAD(&message));
-    for (auto* attribute = RTM_RTA(&entry); RTA_OK(attribute, length);
-         attribute = RTA_NEXT(attribute, length)) {
-        auto* data = static_cast<const unsigned char*>(RTA_DATA(attribute));
-        auto size = RTA_PAYLOAD(attribute);
-        if (attribute->rta_type == NDA_DST && size == 4)
-            address = asio::ip::address_v4({data[0], data[1], data[2], data[3]});
-        else if (attribute->rta_type == NDA_LLADDR)
-            hardware = {data, size};
+    template <typename Request> bool send(const Request& request) {
+        return fd >= 0 && ::send(fd, &request, sizeof request, 0) == sizeof request;
     }
-    if (auto written = labelForm(hardware); address && !written.empty())
-        table.emplace(*address, std::move(written));
-}
+
+    /// The next datagram of the answer; empty when none could be received.
+    std::span<const std::byte> receive() {
+        ssize_t received;
+        do
+            received = recv(fd, buffer, sizeof buffer, 0);
+        while (received < 0 && errno == EINTR);
+        if (received <= 0)
+            return {};
+        return {buffer, static_cast<std::size_t>(received)};
+    }
+
+private:
+    int fd;
+    // As large as the kernel makes a dump's datagrams on a machine with big pages.
+    alignas(nlmsghdr) std::byte buffer[32768];
+};
 
 } // namespace
 
-NeighbourTable readNeighbourTable() {
-    // The kernel's IPv4 neighbour table, over rtnetlink. It holds a few entries on an
-    // ordinary network.
-    NeighbourTable table;
-    Descriptor netlink{socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)};
-    if (netlink.fd < 0)
-        return table;
+std::optional<NeighbourTable> readNeighbourTable() {
+    // The kernel's IPv4 neighbour table. It holds a few entries on an ordinary network.
     struct {
         nlmsghdr header;
         ndmsg entry;
@@ -60,23 +58,46 @@ NeighbourTable readNeighbourTable() {
     request.header.nlmsg_type = RTM_GETNEIGH;
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.entry.ndm_family = AF_INET;
-    if (send(netlink.fd, &request, sizeof request, 0) < 0)
-        return table;
-
-    alignas(nlmsghdr) char buffer[16384];
+    Rtnetlink netlink;
+    if (!netlink.send(request))
+        return std::nullopt;
+    NeighbourTable table;
     for (;;) {
-        auto received = recv(netlink.fd, buffer, sizeof buffer, 0);
-        if (received <= 0)
+        auto datagram = netlink.receive();
+        if (datagram.empty())
+            return std::nullopt;
+        switch (rtnetlink::readNeighbourDump(datagram, table)) {
+        case rtnetlink::DumpProgress::more:
+            continue;
+        case rtnetlink::DumpProgress::done:
             return table;
-        auto remaining = static_cast<unsigned>(received);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, remaining);
-             message = NLMSG_NEXT(message, remaining)) {
-            if (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR)
-                return table;
-            if (message->nlmsg_type == RTM_NEWNEIGH)
-                add(*message, table);
+        case rtnetlink::DumpProgress::failed:
+            return std::nullopt;
         }
     }
+}
+
+std::optional<unsigned> directInterfaceOf(const asio::ip::address_v4& address) {
+    // The route the kernel would take to `address` now, as `ip route get` asks for it.
+    struct {
+        nlmsghdr header;
+        rtmsg route;
+        rtattr destination;
+        in_addr destinationAddress;
+    } request{};
+    static_assert(offsetof(decltype(request), destination) == NLMSG_LENGTH(sizeof(rtmsg)));
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = RTM_GETROUTE;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.route.rtm_family = AF_INET;
+    request.route.rtm_dst_len = 32;
+    request.destination.rta_type = RTA_DST;
+    request.destination.rta_len = RTA_LENGTH(sizeof(in_addr));
+    request.destinationAddress.s_addr = htonl(address.to_uint());
+    Rtnetlink netlink;
+    if (!netlink.send(request))
+        return std::nullopt;
+    return rtnetlink::directInterfaceOfRoute(netlink.receive());
 }
 
 } // namespace discovery

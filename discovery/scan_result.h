@@ -21,14 +21,15 @@ using asio::experimental::as_tuple;
 
 namespace discovery {
 
-/// One value on the results stream. A device result has IP and Name set, and MAC when
-/// this computer's neighbour table holds the device's hardware address ("3C:71:BF:12:34:56");
-/// a status result has only Msg. Readers tell them apart by whether IP is empty.
+/// One value on the results stream. A device result has IP and Name set, and
+/// HardwareAddress when this computer's neighbour table holds the device's own
+/// ("3C:71:BF:12:34:56"); a status result has only Msg. Readers tell them apart by whether
+/// IP is empty.
 struct ScanResult {
     std::string IP;
     std::string Name;
     std::string Msg;
-    std::string MAC = {};
+    std::string HardwareAddress = {};
 };
 
 /// The results stream: a hand-off queue with no buffer, so a send completes only once

@@ -122,7 +122,7 @@ void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
         text = QStringLiteral("[+] %1 - %2")
                    .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
         addLine(resultsBox,
-                createLinkLine(text, deviceUrl(res.IP), QString::fromStdString(res.MAC)));
+                createLinkLine(text, deviceUrl(res.IP), QString::fromStdString(res.HardwareAddress)));
     } else {
         text = res.Msg == discovery::scanCompleteMessage ? ResultsList::tr("Scan complete.")
                                                          : QString::fromStdString(res.Msg);

@@ -205,7 +205,7 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
         LPARAM device = 0;
         if (!res.IP.empty()) {
             auto address = deviceAddress(res.IP);
-            devices.push_back({address, L"http://" + address, widen(res.MAC)});
+            devices.push_back({address, L"http://" + address, widen(res.HardwareAddress)});
             device = static_cast<LPARAM>(devices.size());
             // The same in every language: an address and a model name.
             text = arg(L"[+] %1 - %2", {widen(res.IP), widen(res.Name)});
@@ -216,9 +216,9 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
         }
         append(text, device);
         heard += (heard.empty() ? L"" : L"\n") + text;
-        if (!res.MAC.empty()) {
+        if (!res.HardwareAddress.empty()) {
             int line = ListView_GetItemCount(list) - 1;
-            auto hardwareAddress = widen(res.MAC);
+            auto hardwareAddress = widen(res.HardwareAddress);
             ListView_SetItemText(list, line, hardwareAddressColumn, hardwareAddress.data());
             setAccessibleDescription(list, heardHardwareAddress(hardwareAddress),
                                      static_cast<DWORD>(line + 1));

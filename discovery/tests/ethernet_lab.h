@@ -30,7 +30,7 @@ public:
 
 private:
     /// Whether this program can read the neighbour table, which holds a fixed entry of the
-    /// lab's.
+    /// lab's, and the route to it.
     static std::optional<std::string> tableUnreadable();
 
 #ifndef _WIN32

@@ -7,7 +7,10 @@
 #   10.77.0.12   3C:71:BF:AB:CD:EF
 # The peer is also the router, 10.77.0.254, to 10.78.0.5, a device behind it. This side is
 # 10.77.0.1, and its neighbour table holds a fixed entry for 10.77.0.250, where no host is,
-# for tests to see that they can read the table. Nothing leaves the two namespaces.
+# for tests to see that they can read the table. A second link on this side, lab2, holds
+# fixed entries of other hosts at 10.78.0.5 and 10.77.0.11, as a VPN or a virtual machine's
+# network overlapping these would: neither device may show them. Nothing leaves the two
+# namespaces.
 # Usage: ethernet_lab.sh up STATE_DIR      (STATE_DIR, empty, keeps what down needs)
 #        ethernet_lab.sh down STATE_DIR
 set -euo pipefail
@@ -17,6 +20,7 @@ if [[ "$command" == down ]]; then
     for pid_file in "$state"/*.pid; do
         [[ -e "$pid_file" ]] && kill "$(cat "$pid_file")" 2>/dev/null || true
     done
+    ip link del lab2 2>/dev/null || true
     exit 0
 fi
 
@@ -49,6 +53,11 @@ done
 in_peer ip addr add 10.78.0.5/32 dev lo
 ip route add 10.78.0.0/24 via 10.77.0.254
 ip neigh add 10.77.0.250 lladdr 02:00:00:00:00:fa dev lab0 nud permanent
+ip link add lab2 type veth peer name lab3
+ip link set lab2 up
+ip link set lab3 up
+ip neigh add 10.78.0.5 lladdr 02:00:00:00:00:05 dev lab2 nud permanent
+ip neigh add 10.77.0.11 lladdr 02:00:00:00:00:0b dev lab2 nud permanent
 
 mkdir -p "$state/site"
 echo "<title>Quendra Basic</title>" >"$state/site/index.html"

@@ -19,9 +19,9 @@ std::optional<std::string> enterPrivateNetwork() {
     if (GetAdaptersAddresses(AF_UNSPEC, 0, nullptr, adapters, &size) != NO_ERROR)
         return std::string("cannot list the network adapters");
     for (auto* adapter = adapters; adapter; adapter = adapter->Next)
-        // The Ethernet lab's link (ethernet_lab.sh) leads only to the lab's own namespace.
+        // The Ethernet lab's links (ethernet_lab.sh) lead only to the lab's own namespaces.
         if (adapter->IfType != IF_TYPE_SOFTWARE_LOOPBACK && adapter->OperStatus == IfOperStatusUp &&
-            std::wstring_view(adapter->FriendlyName) != L"lab0")
+            !std::wstring_view(adapter->FriendlyName).starts_with(L"lab"))
             return std::string("this computer has networks besides loopback: a Windows program "
                                "cannot leave them, so run the tests under Wine in a network "
                                "namespace of their own, as scripts/windows.sh does");

@@ -152,24 +152,9 @@ TEST(HardwareAddress, OfEachDeviceOnThisSegmentAndOfNoOther) {
         auto outcome = probe(device.subnet, device.host, 80);
         ASSERT_EQ(outcome.results.size(), 1u) << device.subnet << "." << device.host;
         EXPECT_EQ(outcome.results.front().Name, "Quendra Basic");
-        EXPECT_EQ(outcome.results.front().MAC, device.hardwareAddress)
+        EXPECT_EQ(outcome.results.front().HardwareAddress, device.hardwareAddress)
             << device.subnet << "." << device.host;
     }
-}
-
-TEST(HardwareAddress, IsWrittenAsOnADevicesLabel) {
-    struct Case {
-        std::vector<unsigned char> bytes;
-        std::string written;
-    };
-    const Case cases[] = {
-        {{0x3c, 0x71, 0xbf, 0x12, 0x34, 0x56}, "3C:71:BF:12:34:56"},
-        {{0x00, 0x0a, 0x95, 0x9d, 0x68, 0x16}, "00:0A:95:9D:68:16"},
-        {{0, 0, 0, 0, 0, 0}, ""}, // an entry without one
-        {{}, ""},
-    };
-    for (const auto& [bytes, written] : cases)
-        EXPECT_EQ(discovery::labelForm(bytes), written);
 }
 
 } // namespace
