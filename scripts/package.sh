@@ -44,8 +44,9 @@ readonly release_broken=75
 
 as_root=()
 ((EUID == 0)) || as_root=(sudo)
+# sbuild 0.89 (Debian 13) sets up its namespace's network with ip, which it only recommends.
 bash scripts/install-missing.sh sbuild mmdebstrap uidmap piuparts autopkgtest \
-    dpkg-dev debian-archive-keyring git xz-utils blhc
+    dpkg-dev debian-archive-keyring git xz-utils blhc iproute2
 
 roots_only=false
 if [[ "${1:-}" == --roots-only ]]; then
