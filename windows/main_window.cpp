@@ -16,6 +16,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 
 namespace windows {
@@ -26,24 +27,40 @@ constexpr int width = 500;
 constexpr int height = 450;
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
-// Results that pour in are shown at most this often: each showing redraws the list and its
-// scroll bar, which costs about as much for one line as for fifty.
-constexpr auto showingInterval = std::chrono::milliseconds(100);
 constexpr UINT_PTR showResultsTimer = 1;
 
+// The window class, registered once for every window of the program, with its icons, which
+// go with it when the program ends.
+class WindowClass {
+public:
+    explicit WindowClass(WNDPROC procedure) {
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        info.lpfnWndProc = procedure;
+        info.hInstance = GetModuleHandleW(nullptr);
+        LoadIconMetric(info.hInstance, MAKEINTRESOURCEW(1), LIM_LARGE, &info.hIcon);
+        LoadIconMetric(info.hInstance, MAKEINTRESOURCEW(1), LIM_SMALL, &info.hIconSm);
+        info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        info.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        info.lpszClassName = windowClass;
+        RegisterClassExW(&info);
+        icons = {info.hIcon, info.hIconSm};
+    }
+    ~WindowClass() {
+        UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
+        for (HICON icon : icons)
+            if (icon)
+                DestroyIcon(icon);
+    }
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+
+private:
+    std::array<HICON, 2> icons{};
+};
+
 void registerWindowClass(WNDPROC procedure) {
-    WNDCLASSEXW windowClassInfo{};
-    windowClassInfo.cbSize = sizeof windowClassInfo;
-    windowClassInfo.lpfnWndProc = procedure;
-    windowClassInfo.hInstance = GetModuleHandleW(nullptr);
-    LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_LARGE,
-                   &windowClassInfo.hIcon);
-    LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), LIM_SMALL,
-                   &windowClassInfo.hIconSm);
-    windowClassInfo.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClassInfo.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    windowClassInfo.lpszClassName = windowClass;
-    RegisterClassExW(&windowClassInfo); // fails harmlessly once registered
+    static WindowClass registered(procedure);
 }
 
 HWND createChild(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style,
@@ -54,9 +71,10 @@ HWND createChild(HWND parent, const wchar_t* className, const std::wstring& text
 }
 
 void addToolTip(HWND parent, HWND tool, const std::wstring& text) {
-    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP |
-                               TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, parent, nullptr, nullptr, nullptr);
+    HWND tip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, nullptr, nullptr);
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -68,8 +86,10 @@ void addToolTip(HWND parent, HWND tool, const std::wstring& text) {
 
 } // namespace
 
-MainWindow::MainWindow(UrlOpener openUrl, NetworkNameSource networkNames)
-    : openUrl(std::move(openUrl)), nameReader(std::move(networkNames)) {
+MainWindow::MainWindow(UrlOpener openUrl, NetworkNameSource networkNames,
+                       std::chrono::milliseconds showingInterval)
+    : openUrl(std::move(openUrl)), showingInterval(showingInterval),
+      nameReader(std::move(networkNames)) {
     registerWindowClass(windowProc);
     CreateWindowExW(windowExStyle, windowClass, L"Quendra Finder", windowStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, createMenuBar(),
@@ -176,6 +196,10 @@ void MainWindow::onScanTapped() {
         showRefusal(subnetEntry);
         return;
     }
+    // What arrived before the tap belongs to the list it clears, shown or not.
+    KillTimer(window, showResultsTimer);
+    showScheduled = false;
+    resultQueue.takeAll();
     results->clear();
     results->appendPlainLine(translate("qt::MainWindow", "Scanning..."));
     asio::co_spawn(engine.executor(),
@@ -214,7 +238,8 @@ void MainWindow::drawNetworksButton(const DRAWITEMSTRUCT& item) {
     bool pressed = item.itemState & ODS_SELECTED;
     RECT bounds = item.rcItem;
     if (HTHEME theme = OpenThemeData(item.hwndItem, L"BUTTON")) {
-        int state = pressed ? PBS_PRESSED : (item.itemState & ODS_FOCUS ? PBS_DEFAULTED : PBS_NORMAL);
+        int state =
+            pressed ? PBS_PRESSED : (item.itemState & ODS_FOCUS ? PBS_DEFAULTED : PBS_NORMAL);
         DrawThemeParentBackground(item.hwndItem, item.hDC, &bounds);
         DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, state, &bounds, nullptr);
         CloseThemeData(theme);
@@ -251,7 +276,8 @@ void MainWindow::onSettingChanged(WPARAM setting, const wchar_t* area) {
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -329,7 +355,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         showNetworks();
         return 0;
     case namesArrived:
-        networkNames = std::move(*std::unique_ptr<NetworkNames>(reinterpret_cast<NetworkNames*>(lParam)));
+        networkNames =
+            std::move(*std::unique_ptr<NetworkNames>(reinterpret_cast<NetworkNames*>(lParam)));
         return 0;
     case resultsArrived:
         onResultsArrived(wParam);

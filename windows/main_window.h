@@ -11,6 +11,10 @@
 
 namespace windows {
 
+/// Results that pour in are shown at most this often: each showing redraws the list and its
+/// scroll bar, which costs about as much for one line as for fifty.
+inline constexpr std::chrono::milliseconds resultsShowingInterval{100};
+
 /// The children of the window, by their control identifiers.
 enum ControlId : int { promptId = 10, entryId, networksId, scanId, resultsId };
 
@@ -18,9 +22,11 @@ enum ControlId : int { promptId = 10, entryId, networksId, scanId, resultsId };
 class MainWindow {
 public:
     /// Creates the window, hidden, 500 by 450 at the scale of its monitor. Its list of
-    /// networks names them as `networkNames` says, read in the background.
+    /// networks names them as `networkNames` says, read in the background; results that
+    /// pour in are shown once every `showingInterval`.
     explicit MainWindow(UrlOpener openUrl = openInBrowser,
-                        NetworkNameSource networkNames = systemNetworkNames);
+                        NetworkNameSource networkNames = systemNetworkNames,
+                        std::chrono::milliseconds showingInterval = resultsShowingInterval);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -50,6 +56,7 @@ private:
 
     HWND window = nullptr;
     UrlOpener openUrl;
+    std::chrono::milliseconds showingInterval;
     HWND prompt = nullptr;
     HWND subnetEntry = nullptr;
     HWND networksBtn = nullptr;

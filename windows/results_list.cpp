@@ -3,6 +3,7 @@
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
 #include "windows/accessibility.h"
+#include "windows/dialog_keys.h"
 #include "windows/system_colours.h"
 #include "windows/translations.h"
 
@@ -121,9 +122,8 @@ LRESULT CALLBACK ResultsList::listProc(HWND list, UINT message, WPARAM wParam, L
     auto& results = *reinterpret_cast<ResultsList*>(self);
     switch (message) {
     case WM_GETDLGCODE:
-        // Enter on a line opens it, rather than going to the dialog manager.
-        if (lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
-            reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
+        // Enter on a line opens it.
+        if (isEnterPressed(lParam))
             return DLGC_WANTALLKEYS;
         break;
     case WM_KEYDOWN:
@@ -164,9 +164,8 @@ void ResultsList::fitColumn() {
     GetClientRect(list, &client);
     // The widest address in the list's font, with room for the cell's margins.
     int hardwareAddressWidth = 0;
-    if (std::ranges::any_of(devices, [](const Device& device) {
-            return !device.hardwareAddress.empty();
-        }))
+    if (std::ranges::any_of(devices,
+                            [](const Device& device) { return !device.hardwareAddress.empty(); }))
         hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD  DD");
     int lineWidth =
         std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
@@ -275,7 +274,7 @@ std::wstring ResultsList::hardwareAddressShown(int line) const {
 void ResultsList::showCopyMenu(LPARAM where) {
     POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
     int line;
-    if (where == -1) { // Shift+F10 or the Menu key: the focused line's
+    if (at.x == -1 && at.y == -1) { // Shift+F10 or the Menu key: the focused line's
         line = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
         RECT bounds{};
         ListView_GetItemRect(list, std::max(line, 0), &bounds, LVIR_LABEL);
@@ -342,9 +341,10 @@ std::optional<LRESULT> ResultsList::onCustomDraw(NMLVCUSTOMDRAW& draw) {
     case CDDS_ITEMPREPAINT:
         return draw.nmcd.lItemlParam > 0 ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-        // The line in the link's colour, underlined; its hardware address as secondary text.
+        // The line in the link's colour, underlined; its hardware address as secondary text,
+        // but in the text's colour in High Contrast, where grey says "disabled".
         if (draw.iSubItem == hardwareAddressColumn) {
-            draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            draw.clrText = colourFor(GetSysColor(COLOR_GRAYTEXT), COLOR_WINDOWTEXT);
             SelectObject(draw.nmcd.hdc, font);
         } else {
             draw.clrText = linkColourNow;

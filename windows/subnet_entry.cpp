@@ -2,6 +2,7 @@
 
 #include "discovery/subnet.h"
 #include "windows/accessibility.h"
+#include "windows/dialog_keys.h"
 #include "windows/system_colours.h"
 #include "windows/translations.h"
 
@@ -54,7 +55,8 @@ void drawMark(HWND entry, const EntryState& state) {
     HDC dc = GetDC(entry);
     if (state.valid) {
         auto point = [&](double x, double y) {
-            return POINT{mark.left + static_cast<LONG>(x * side), mark.top + static_cast<LONG>(y * side)};
+            return POINT{mark.left + static_cast<LONG>(x * side),
+                         mark.top + static_cast<LONG>(y * side)};
         };
         POINT tick[] = {point(0.18, 0.52), point(0.42, 0.76), point(0.84, 0.28)};
         HPEN pen = CreatePen(PS_SOLID, std::max(2, side / 7), validColour());
@@ -101,9 +103,8 @@ LRESULT CALLBACK entryProc(HWND entry, UINT message, WPARAM wParam, LPARAM lPara
     auto& state = *reinterpret_cast<EntryState*>(stateData);
     switch (message) {
     case WM_GETDLGCODE:
-        // Enter belongs to the entry, which asks for a scan, not to the dialog manager.
-        if (lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
-            reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
+        // Enter in the entry asks for a scan.
+        if (isEnterPressed(lParam))
             return DLGC_WANTALLKEYS;
         break;
     case WM_KEYDOWN: {
@@ -165,10 +166,9 @@ LRESULT CALLBACK entryProc(HWND entry, UINT message, WPARAM wParam, LPARAM lPara
 } // namespace
 
 HWND createSubnetEntry(HWND parent, int id, const wchar_t* text) {
-    HWND entry = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text,
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0,
-                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 nullptr, nullptr);
+    HWND entry = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_EDITW, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
+        0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     auto* state = new EntryState;
     SetWindowLongPtrW(entry, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     SetWindowSubclass(entry, entryProc, entrySubclassId, reinterpret_cast<DWORD_PTR>(state));

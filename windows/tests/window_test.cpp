@@ -13,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <functional>
@@ -75,6 +74,9 @@ public:
     LiveRegionListener(const LiveRegionListener&) = delete;
     LiveRegionListener& operator=(const LiveRegionListener&) = delete;
 
+    /// Each announcement, as it was made.
+    const std::vector<std::wstring>& announcements() const { return heard; }
+
     /// Everything heard, a line each.
     std::wstring all() const {
         std::wstring text;
@@ -122,8 +124,9 @@ void CALLBACK modalTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 
 /// Runs the thread's messages until `done` or `timeout`, through `handleKeys` first as the
 /// program's loop does.
-bool pumpMessages(const std::function<bool()>& done, std::chrono::milliseconds timeout,
-                  const std::function<bool(MSG&)>& handleKeys = [](MSG&) { return false; }) {
+bool pumpMessages(
+    const std::function<bool()>& done, std::chrono::milliseconds timeout,
+    const std::function<bool(MSG&)>& handleKeys = [](MSG&) { return false; }) {
     for (auto deadline = loopback::Clock::now() + timeout; !done();) {
         if (loopback::Clock::now() > deadline)
             return false;
@@ -141,8 +144,9 @@ bool pumpMessages(const std::function<bool()>& done, std::chrono::milliseconds t
 
 /// Runs `command`, which opens a modal loop, and `inside` within that loop; the keys
 /// `command` posts go through `handleKeys` first.
-void runModal(const std::function<void()>& command, const std::function<void()>& inside,
-              const std::function<bool(MSG&)>& handleKeys = [](MSG&) { return false; }) {
+void runModal(
+    const std::function<void()>& command, const std::function<void()>& inside,
+    const std::function<bool(MSG&)>& handleKeys = [](MSG&) { return false; }) {
     bool ran = false;
     onModalLoop = [&] {
         inside();
@@ -164,11 +168,12 @@ protected:
         windows::pretendHighContrast(std::nullopt);
     }
 
-    void open(windows::NetworkNameSource networkNames = windows::systemNetworkNames) {
+    void open(windows::NetworkNameSource networkNames = windows::systemNetworkNames,
+              std::chrono::milliseconds showingInterval = windows::resultsShowingInterval) {
         window.reset();
         window = std::make_unique<windows::MainWindow>(
             [this](HWND, const std::wstring& url) { opened.push_back(url); },
-            std::move(networkNames));
+            std::move(networkNames), showingInterval);
         ShowWindow(window->handle(), SW_SHOW);
         pumpUntil([] { return false; }, 100ms);
     }
@@ -250,6 +255,50 @@ TEST_F(Window, IsFiveHundredByFourHundredFiftyAtItsScale) {
               scale(450));
 }
 
+// At every scale (scripts/windows.sh runs this at 100, 150 and 200 %): each control inside
+// the window, none over another, and each text whole in its control.
+TEST_F(Window, LaysOutEveryControlWholeAtItsScale) {
+    RECT client;
+    GetClientRect(window->handle(), &client);
+    std::vector<std::pair<int, RECT>> placed;
+    for (int id : {windows::promptId, windows::entryId, windows::networksId, windows::scanId,
+                   windows::resultsId}) {
+        RECT bounds;
+        GetWindowRect(control(id), &bounds);
+        MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&bounds), 2);
+        RECT inside;
+        IntersectRect(&inside, &bounds, &client);
+        EXPECT_TRUE(EqualRect(&inside, &bounds)) << "control " << id << " is cut by the window";
+        EXPECT_GT(bounds.bottom - bounds.top, 0) << "control " << id;
+        for (const auto& [other, otherBounds] : placed) {
+            RECT overlap;
+            EXPECT_FALSE(IntersectRect(&overlap, &bounds, &otherBounds))
+                << "controls " << other << " and " << id << " overlap";
+        }
+        placed.emplace_back(id, bounds);
+    }
+    // The texts in their own fonts, within their controls' client areas.
+    auto textFits = [&](int id, int marginX, int marginY) {
+        HWND child = control(id);
+        auto text = textOf(child);
+        HDC dc = GetDC(child);
+        auto* previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, previous);
+        ReleaseDC(child, dc);
+        RECT area;
+        GetClientRect(child, &area);
+        EXPECT_LE(size.cx + 2 * marginX, area.right) << narrow(text) << " is cut";
+        EXPECT_LE(size.cy + 2 * marginY, area.bottom) << narrow(text) << " is clipped";
+    };
+    auto scale = [&](int pixels) { return MulDiv(pixels, GetDpiForWindow(window->handle()), 96); };
+    textFits(windows::promptId, 0, 0);
+    textFits(windows::entryId, scale(1), 0);
+    textFits(windows::scanId, scale(3), scale(3));
+}
+
 TEST_F(Window, RefusesAnInvalidPrefixAndShowsWhyOnceLeft) {
     HWND entry = control(windows::entryId);
     SetFocus(entry);
@@ -314,6 +363,66 @@ TEST_F(Window, SweepsAndListsEachDeviceAsALinkThatOpensItsPage) {
     EXPECT_EQ(lines().size(), 1u + 2 * 3);
 }
 
+// Results that pour in wait for the next showing: the timer's, or the sweep's last line,
+// which shows at once with whatever waits.
+TEST_F(Window, HoldsBackResultsUntilTheNextShowingOrTheSweepsEnd) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::Server first(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80);
+    loopback::Server second(Reply{{{100ms, "Trevix Sensor\n"}}}, "127.0.0.6", 80);
+    loopback::Server mute(Reply{{}, true}, "127.0.0.7", 80); // the sweep ends after 800 ms
+    const std::wstring secondLine = L"[+] 127.0.0.6 - Trevix Sensor";
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds interval;
+        std::wstring heardWithSecond;
+    };
+    const Case cases[] = {
+        {"the timer shows it alone", 250ms, secondLine},
+        {"the last line shows it", 60s, secondLine + L"\nScan complete."},
+    };
+    for (const auto& [what, interval, heardWithSecond] : cases) {
+        open(windows::systemNetworkNames, interval);
+        type(L"127.0.0");
+        LiveRegionListener screenReader;
+        SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s)) << what;
+        EXPECT_EQ(lines().size(), 4u) << what;
+        auto heard = screenReader.announcements();
+        EXPECT_NE(std::ranges::find(heard, heardWithSecond), heard.end())
+            << what << ": " << narrow(screenReader.all());
+    }
+}
+
+TEST_F(Window, ATapClearsTheResultsThatArrivedBeforeItShownOrNot) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::Server first(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80);
+    loopback::Server second(Reply{{{100ms, "Trevix Sensor\n"}}}, "127.0.0.6", 80);
+    loopback::Server mute(Reply{{}, true}, "127.0.0.7", 80); // the sweep ends after 800 ms
+    const std::wstring firstLine = L"[+] 127.0.0.5 - Quendra Basic",
+                       secondLine = L"[+] 127.0.0.6 - Trevix Sensor";
+    // Every result after the first waits for the sweep's last line.
+    open(windows::systemNetworkNames, 60s);
+    type(L"127.0.0");
+    SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return std::ranges::count(lines(), firstLine) == 1; }, 5s));
+    // Its connection closes once the window's queue has its result.
+    ASSERT_TRUE(second.waitForVisits(1, 5s));
+    ASSERT_TRUE(second.waitUntilAllClosed(5s));
+    pumpUntil([] { return false; }, 200ms);
+    ASSERT_EQ(std::ranges::count(lines(), secondLine), 0) << "the second device was not held back";
+
+    // The second device's result from the first sweep waits; the tap clears it with the list.
+    // The first sweep still runs, and its last line comes under the new list.
+    SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return completed(2); }, 20s));
+    auto shown = lines();
+    EXPECT_EQ(std::ranges::count(shown, firstLine), 1);
+    EXPECT_EQ(std::ranges::count(shown, secondLine), 1) << "a result of the first sweep showed";
+    EXPECT_EQ(shown.size(), 5u);
+}
+
 TEST_F(Window, EachDeviceLineShowsItsOwnHardwareAddress) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
@@ -332,8 +441,8 @@ TEST_F(Window, EachDeviceLineShowsItsOwnHardwareAddress) {
         auto at = std::ranges::find(shown, line) - shown.begin();
         ASSERT_LT(at, 4) << narrow(line);
         wchar_t hardwareAddress[32] = {};
-        ListView_GetItemText(control(windows::resultsId), static_cast<int>(at), 1,
-                             hardwareAddress, 32);
+        ListView_GetItemText(control(windows::resultsId), static_cast<int>(at), 1, hardwareAddress,
+                             32);
         EXPECT_EQ(std::wstring(hardwareAddress), widen(device.hardwareAddress)) << narrow(line);
     }
 }
@@ -371,8 +480,9 @@ TEST_F(Window, HelpShowsEachTextInAModalDialog) {
         {windows::aboutCommand, L"About",
          L"Quendra Finder\nVersion: " APP_VERSION L"\n\nFinds devices from " MAKER_WEBSITE},
         {windows::instructionsCommand, L"How to use",
-         L"This application is designed to find " MAKER_WEBSITE
-         L" devices connected to your LAN.\n\nIMPORTANT: The computer running this app must be "
+         L"This application is designed to find " MAKER_WEBSITE L" devices connected to your "
+                                                                L"LAN.\n\nIMPORTANT: The computer "
+                                                                L"running this app must be "
          L"in the same network segment (subnet) as the Quendras. If they are on different VLANs "
          L"or subnets, the scanner will not be able to reach them."},
     };
@@ -454,7 +564,8 @@ TEST_F(Window, TellsScreenReadersWhatItOnlyShows) {
     HWND list = control(windows::resultsId);
     EXPECT_EQ(properties.of(list, "name"), L"Scan results");
     EXPECT_EQ(properties.of(control(windows::networksId), "role"),
-              std::to_wstring(ROLE_SYSTEM_BUTTONDROPDOWN)) << "the arrow opens a list";
+              std::to_wstring(ROLE_SYSTEM_BUTTONDROPDOWN))
+        << "the arrow opens a list";
     auto liveRegions = properties.withProperty("live setting");
     ASSERT_EQ(liveRegions.size(), 1u);
     EXPECT_EQ(properties.of(liveRegions.front(), "live setting"), L"1") << "polite";
@@ -549,15 +660,18 @@ protected:
         windows::useAccessibilityService(&properties);
         parent = CreateWindowExW(0, WC_STATICW, L"Results", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                  400, 300, nullptr, nullptr, nullptr, nullptr);
-        results = std::make_unique<windows::ResultsList>(
-            parent, windows::resultsId, [](HWND, const std::wstring&) {});
+        results = std::make_unique<windows::ResultsList>(parent, windows::resultsId,
+                                                         [](HWND, const std::wstring&) {});
         MoveWindow(results->handle(), 0, 0, 380, 200, TRUE);
         results->fitColumn();
     }
+    // As a window goes: the list learns that its parent goes, then goes with it.
     void TearDown() override {
-        results.reset();
+        results->onParentDestroyed();
         DestroyWindow(parent);
+        results.reset();
         windows::useAccessibilityService(nullptr);
+        windows::pretendHighContrast(std::nullopt);
     }
     static discovery::ScanResult device(std::string ip, std::string name,
                                         std::string hardwareAddress = {}) {
@@ -575,20 +689,24 @@ protected:
         ListView_SetItemState(list, line, LVIS_FOCUSED | LVIS_SELECTED,
                               LVIS_FOCUSED | LVIS_SELECTED);
         std::vector<std::wstring> items;
-        runModal([&] { SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1); },
-                 [&] {
-                     HWND menuWindow = FindWindowW(L"#32768", nullptr);
-                     if (!menuWindow)
-                         return;
-                     auto menu =
-                         reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-                     for (int i = 0; i < GetMenuItemCount(menu); ++i)
-                         items.push_back(menuText(menu, static_cast<UINT>(i)));
-                     if (mnemonic)
-                         PostMessageW(menuWindow, WM_CHAR, mnemonic, 0);
-                     else
-                         EndMenu();
-                 });
+        // Both coordinates -1, as Windows sends them for the keyboard.
+        runModal(
+            [&] {
+                SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
+                             MAKELPARAM(-1, -1));
+            },
+            [&] {
+                HWND menuWindow = FindWindowW(L"#32768", nullptr);
+                if (!menuWindow)
+                    return;
+                auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                    items.push_back(menuText(menu, static_cast<UINT>(i)));
+                if (mnemonic)
+                    PostMessageW(menuWindow, WM_CHAR, mnemonic, 0);
+                else
+                    EndMenu();
+            });
         return items;
     }
 
@@ -642,8 +760,8 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
     results->appendPlainLine(L"Scanning...");
     results->appendResultLines({device("10.1.2.3", "Quendra Basic", "3C:71:BF:12:34:56")});
     HWND list = results->handle();
-    EXPECT_EQ(linesOf(list), (std::vector<std::wstring>{L"Scanning...",
-                                                        L"[+] 10.1.2.3 - Quendra Basic"}));
+    EXPECT_EQ(linesOf(list),
+              (std::vector<std::wstring>{L"Scanning...", L"[+] 10.1.2.3 - Quendra Basic"}));
     EXPECT_EQ(results->hardwareAddressShown(1), L"3C:71:BF:12:34:56");
     EXPECT_EQ(properties.of(list, "description", 2), L"Hardware address 3C:71:BF:12:34:56");
     wchar_t tipText[256] = {};
@@ -658,8 +776,23 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
     EXPECT_FALSE(style & WS_HSCROLL) << "the address pushed the line out of sight";
 
     EXPECT_EQ(contextMenu(1, L'h'), (std::vector<std::wstring>{L"Copy &Address", L"Copy &Link",
-                                                              L"Copy &Hardware Address"}));
+                                                               L"Copy &Hardware Address"}));
     EXPECT_EQ(clipboardText(), L"3C:71:BF:12:34:56");
+
+    // Drawn in grey, but in the text's colour in High Contrast, where grey says "disabled".
+    for (bool contrast : {false, true}) {
+        windows::pretendHighContrast(contrast);
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr = {list, windows::resultsId, NM_CUSTOMDRAW};
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+        draw.nmcd.dwItemSpec = 1;
+        draw.nmcd.lItemlParam = 1;
+        draw.nmcd.hdc = GetDC(list);
+        draw.iSubItem = 1;
+        results->onNotify(draw.nmcd.hdr); // as the list asks its parent how to draw it
+        ReleaseDC(list, draw.nmcd.hdc);
+        EXPECT_EQ(draw.clrText, GetSysColor(contrast ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    }
 
     results->clear();
     EXPECT_EQ(properties.of(list, "description", 2), L"") << "a description left behind";
@@ -675,7 +808,9 @@ TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
         {"Tom & Jerry", L"Tom & Jerry"},
         {"Tab\there", L"Tab\ufffdhere"},
         {"new\nline", L"new\ufffdline"},
-        {"\xe2\x80\xae" "evil", L"\ufffdevil"},                       // right-to-left override
+        {"\xe2\x80\xae"
+         "evil",
+         L"\ufffdevil"},                                                 // right-to-left override
         {"\xd7\xa8\xd7\xa9\xd7\xaa", L"\u2068\u05e8\u05e9\u05ea\u2069"}, // Hebrew, isolated
         {std::string(100, 'a') + std::string(100, 'b'),
          std::wstring(23, L'a') + L"\u2026" + std::wstring(23, L'b')},
