@@ -53,6 +53,21 @@ Scenario homeNetwork() {
     return scenario;
 }
 
+// For long runs of many sweeps: each ends in about half a second, with devices, hosts that
+// answer as other web servers, a few silent ones and the rest refusing.
+Scenario mixed() {
+    Scenario scenario =
+        uniform("mixed", "20 devices, 10 web servers, 5 silent, the rest refusing", Host::Refusing);
+    for (int host = 10; host <= 200; host += 10)
+        scenario.hosts[host] = Host::Device;
+    for (int host = 211; host <= 220; ++host)
+        scenario.hosts[host] = Host::WebServer;
+    for (int host : {3, 77, 133, 199, 250})
+        scenario.hosts[host] = Host::Silent;
+    scenario.knownDevices = 20;
+    return scenario;
+}
+
 Scenario flood() {
     Scenario scenario =
         uniform("flood", "50 hosts send 100 lines of 64 KiB, the rest refuse", Host::Refusing);
@@ -124,6 +139,7 @@ const std::vector<Scenario>& scenarios() {
         uniform("refusing", "all 254 refuse", Host::Refusing),
         uniform("answering", "all 254 answer as devices at once", Host::Device),
         flood(),
+        mixed(),
     };
     return all;
 }

@@ -161,7 +161,7 @@ int measureLookups() {
 }
 
 int usage() {
-    std::fputs("usage: sweep_bench (lab|rules|sweep|ideal) SCENARIO | report < ROWS | scenarios"
+    std::fputs("usage: sweep_bench (lab|rules|sweep|ideal|known) SCENARIO | report < ROWS | scenarios"
                " | lookups\n",
                stderr);
     return 2;
@@ -191,6 +191,10 @@ int main(int argc, char* argv[]) {
     }
     if (command == "sweep")
         return measureSweep();
+    if (command == "known") {
+        std::printf("%zu\n", scenario->knownDevices);
+        return 0;
+    }
     if (command == "ideal") {
         std::printf("%lld\n", static_cast<long long>(lab::idealSweepTime(*scenario).count()));
         return 0;

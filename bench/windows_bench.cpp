@@ -1,5 +1,5 @@
 // Measures the Windows program under Wine: one sweep of a lab scenario through the engine,
-// or through the window, or the window's start. See bench/windows.sh for how the pieces fit
+// or through the window, or the window's start; or soaks the window in many sweeps. See bench/windows.sh for how the pieces fit
 // together.
 #include "discovery/engine.h"
 #include "discovery/hardware_address.h"
@@ -16,8 +16,10 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
+#include <set>
 #include <string>
 
 namespace {
@@ -103,25 +105,28 @@ int measureStart() {
     return 0;
 }
 
-// Prints: ms from Enter in the entry to "Scan complete." painted at the bottom of the
-// list, for a sweep of 127.0.0, and the devices listed.
-int measureWindow() {
-    windows::MainWindow window([](HWND, const std::wstring&) {});
-    ShowWindow(window.handle(), SW_SHOW);
-    UpdateWindow(window.handle());
+// The window, shown, with 127.0.0 in its entry.
+struct ReadyWindow {
+    windows::MainWindow window{[](HWND, const std::wstring&) {}};
     HWND entry = GetDlgItem(window.handle(), windows::entryId);
     HWND list = GetDlgItem(window.handle(), windows::resultsId);
-    SetWindowTextW(entry, L"127.0.0");
-    auto lastLine = [list] {
-        wchar_t text[64] = {};
-        ListView_GetItemText(list, ListView_GetItemCount(list) - 1, 0, text, 64);
-        return std::wstring(text);
-    };
-    auto complete = windows::translate("ResultsList", "Scan complete.");
 
-    auto start = Clock::now();
-    SendMessageW(entry, WM_KEYDOWN, VK_RETURN, 0);
-    while (lastLine() != complete) {
+    ReadyWindow() {
+        ShowWindow(window.handle(), SW_SHOW);
+        UpdateWindow(window.handle());
+        SetWindowTextW(entry, L"127.0.0");
+    }
+};
+
+// Runs the window's messages until the list's last line is "Scan complete.".
+void pumpUntilComplete(HWND list) {
+    auto complete = windows::translate("ResultsList", "Scan complete.");
+    for (;;) {
+        int count = ListView_GetItemCount(list);
+        wchar_t text[64] = {};
+        ListView_GetItemText(list, count - 1, 0, text, 64);
+        if (count > 1 && complete == text)
+            return;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -129,10 +134,66 @@ int measureWindow() {
             DispatchMessageW(&message);
         }
     }
-    UpdateWindow(list);
+}
+
+// Prints: ms from Enter in the entry to "Scan complete." painted at the bottom of the
+// list, for a sweep of 127.0.0, and the devices listed.
+int measureWindow() {
+    ReadyWindow ready;
+    auto start = Clock::now();
+    SendMessageW(ready.entry, WM_KEYDOWN, VK_RETURN, 0);
+    pumpUntilComplete(ready.list);
+    UpdateWindow(ready.list);
     std::printf("%.1f\t%d\n",
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-                ListView_GetItemCount(list) - 2);
+                ListView_GetItemCount(ready.list) - 2);
+    return 0;
+}
+
+// Whether the list holds one whole sweep: "Scanning...", then `devices` device lines, each
+// once, then "Scan complete." and nothing else.
+bool wholeSweep(HWND list, int devices) {
+    std::set<std::wstring> lines;
+    int count = ListView_GetItemCount(list);
+    for (int line = 0; line < count; ++line) {
+        wchar_t text[64] = {};
+        ListView_GetItemText(list, line, 0, text, 64);
+        lines.insert(text);
+    }
+    return count == devices + 2 && static_cast<int>(lines.size()) == count &&
+           lines.contains(windows::translate("qt::MainWindow", "Scanning...")) &&
+           std::ranges::count_if(lines, [](const std::wstring& line) {
+               return line.starts_with(L"[+] ");
+           }) == devices;
+}
+
+// Sweeps 127.0.0 `sweeps` times through the window, each started with Enter in the entry,
+// and reads the list after each. Prints, before the first sweep and after every 50th: the
+// sweeps so far, the working set in KiB, the process's handles, its threads, and the GDI and
+// USER objects of its windows; then the number of sweeps whose list was not whole.
+int soak(int sweeps, int devices) {
+    ReadyWindow ready;
+    auto sample = [](int sweep) {
+        DWORD handles = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &handles);
+        std::printf("%d\t%zu\t%lu\t%d\t%lu\t%lu\n", sweep, memory().WorkingSetSize / 1024,
+                    handles, threads(), GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                    GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+        std::fflush(stdout);
+    };
+    int broken = 0;
+    sample(0);
+    for (int sweep = 1; sweep <= sweeps; ++sweep) {
+        SendMessageW(ready.entry, WM_KEYDOWN, VK_RETURN, 0);
+        pumpUntilComplete(ready.list);
+        if (!wholeSweep(ready.list, devices)) {
+            ++broken;
+            std::fprintf(stderr, "sweep %d: %d lines\n", sweep, ListView_GetItemCount(ready.list));
+        }
+        if (sweep % 50 == 0)
+            sample(sweep);
+    }
+    std::printf("broken\t%d\n", broken);
     return 0;
 }
 
@@ -159,6 +220,8 @@ int main(int argc, char* argv[]) {
         return measureWindow();
     if (command == "lookups")
         return measureLookups();
-    std::fputs("usage: windows_bench sweep|window|start|lookups\n", stderr);
+    if (command == "soak" && argc == 4)
+        return soak(std::stoi(argv[2]), std::stoi(argv[3]));
+    std::fputs("usage: windows_bench sweep|window|start|lookups|soak SWEEPS DEVICES\n", stderr);
     return 2;
 }

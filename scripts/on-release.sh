@@ -19,14 +19,7 @@ fi
 release="$1"
 shift
 bash scripts/install-missing.sh mmdebstrap git ca-certificates
-
-. /etc/os-release
-mirror="$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
-    "Codename: $VERSION_CODENAME" 'Label: Debian' | head -n 1)"
-if [[ -z "$mirror" ]]; then
-    echo "No Debian mirror for $VERSION_CODENAME found in this machine's apt sources."
-    exit 1
-fi
+mirror="$(bash scripts/debian-mirror.sh)"
 
 root="$(mktemp -d /var/tmp/on-release.XXXXXX)"
 trap 'rm -rf "$root"' EXIT

@@ -61,12 +61,7 @@ for leg in "${legs[@]}"; do
     [[ " ${releases[*]} " == *" ${leg%%:*} "* ]] || releases+=("${leg%%:*}")
     [[ "$leg" != *:* ]] || foreign=true
 done
-mirror="$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
-    "Codename: $VERSION_CODENAME" 'Label: Debian' | head -n 1)"
-if [[ -z "$mirror" ]]; then
-    echo "No Debian mirror for $VERSION_CODENAME found in this machine's apt sources."
-    exit 1
-fi
+mirror="$(bash scripts/debian-mirror.sh)"
 
 # sbuild, mmdebstrap and autopkgtest run as this user, root in a user namespace of its own.
 user="$(id -un)"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Prints the Debian mirror this machine's apt sources name for its own release, or says
+# that there is none and fails.
+set -euo pipefail
+. /etc/os-release
+mirror="$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
+    "Codename: $VERSION_CODENAME" 'Label: Debian' | head -n 1)"
+if [[ -z "$mirror" ]]; then
+    echo "No Debian mirror for $VERSION_CODENAME found in this machine's apt sources." >&2
+    exit 1
+fi
+echo "$mirror"
