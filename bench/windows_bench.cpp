@@ -1,6 +1,6 @@
 // Measures the Windows program under Wine: one sweep of a lab scenario through the engine,
-// or through the window, or the window's start; or soaks the window in many sweeps. See bench/windows.sh for how the pieces fit
-// together.
+// or through the window, or the window's start; or soaks the window in many sweeps. See
+// bench/windows.sh for how the pieces fit together.
 #include "discovery/engine.h"
 #include "discovery/hardware_address.h"
 #include "discovery/sweep.h"
@@ -10,11 +10,10 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
-#include <windows.h>
-
 #include <commctrl.h>
 #include <psapi.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -176,8 +175,8 @@ int soak(int sweeps, int devices) {
     auto sample = [](int sweep) {
         DWORD handles = 0;
         GetProcessHandleCount(GetCurrentProcess(), &handles);
-        std::printf("%d\t%zu\t%lu\t%d\t%lu\t%lu\n", sweep, memory().WorkingSetSize / 1024,
-                    handles, threads(), GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+        std::printf("%d\t%zu\t%lu\t%d\t%lu\t%lu\n", sweep, memory().WorkingSetSize / 1024, handles,
+                    threads(), GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
                     GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
         std::fflush(stdout);
     };

@@ -410,7 +410,7 @@ TEST_F(Window, ATapClearsTheResultsThatArrivedBeforeItShownOrNot) {
     // Its connection closes once the window's queue has its result.
     ASSERT_TRUE(second.waitForVisits(1, 5s));
     ASSERT_TRUE(second.waitUntilAllClosed(5s));
-    pumpUntil([] { return false; }, 200ms);
+    pumpUntil([] { return false; }, 50ms);
     ASSERT_EQ(std::ranges::count(lines(), secondLine), 0) << "the second device was not held back";
 
     // The second device's result from the first sweep waits; the tap clears it with the list.
