@@ -487,8 +487,10 @@ check_reproducible() {
         variations+=",user_group.available+=builder:builder,domain_host.use_sudo=1"
     fi
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
+    # mmdebstrap 1.5 (Debian 13 and later) leaves passwd, whose useradd makes the other
+    # user, out of a buildd root.
     mmdebstrap "${root_options[@]}" --variant=buildd \
-        --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all \
+        --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all,passwd \
         --customize-hook="copy-in ${sources[*]} /srv" \
         --customize-hook="copy-in $check/control /srv" \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
