@@ -98,10 +98,10 @@ set ylabel "count"
 set offsets 0, 0, 2, 0
 plot "$results/linux.tsv" using 1:3 with linespoints title "Linux: descriptors", \
      "$results/linux.tsv" using 1:4 with linespoints title "Linux: threads", \
-     "$results/windows.tsv" using 1:3 with linespoints title "Windows: handles", \
+     "$results/windows.tsv" using 1:3 with linespoints title "Windows: handles (Wine: 0)", \
      "$results/windows.tsv" using 1:4 with linespoints title "Windows: threads", \
-     "$results/windows.tsv" using 1:5 with linespoints title "Windows: GDI objects", \
-     "$results/windows.tsv" using 1:6 with linespoints title "Windows: USER objects"
+     "$results/windows.tsv" using 1:5 with linespoints title "Windows: GDI objects (Wine: 0)", \
+     "$results/windows.tsv" using 1:6 with linespoints title "Windows: USER objects (Wine: 0)"
 unset multiplot
 PLOT
 echo "curves: docs/soak.png" >&2
