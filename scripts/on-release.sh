@@ -3,7 +3,8 @@
 # of that release would: in a minimal root of it, made with mmdebstrap from this machine's
 # mirror and with its apt settings, and entered as its own root directory (so that user
 # namespaces can be made in it, as on a machine), with a clone of this checkout's HEAD as
-# the working directory. The root goes when the command ends. As root.
+# the working directory. The root goes when the command succeeds, and is kept, for a look at
+# its logs, when it fails. As root.
 # Usage: scripts/on-release.sh RELEASE COMMAND [ARGUMENT...]
 #   e.g. scripts/on-release.sh trixie scripts/package.sh --roots-only trixie trixie:arm64
 set -euo pipefail
@@ -22,13 +23,13 @@ bash scripts/install-missing.sh mmdebstrap git ca-certificates
 mirror="$(bash scripts/debian-mirror.sh)"
 
 root="$(mktemp -d /var/tmp/on-release.XXXXXX)"
-trap 'rm -rf "$root"' EXIT
 echo "== a bare Debian $release machine in $root"
 # The machine's apt settings (a proxy, how old an archive it takes) are this one's.
 if ! mmdebstrap --variant=minbase --include=git,ca-certificates \
     --setup-hook='sync-in /etc/apt/apt.conf.d /etc/apt/apt.conf.d' \
     "$release" "$root" "$mirror" >"$root.log" 2>&1; then
     tail -n 20 "$root.log"
+    rm -rf "$root"
     echo "Could not make a root of Debian $release; whole log: $root.log"
     exit 1
 fi
@@ -50,4 +51,9 @@ unshare --mount --pid --fork --propagation private bash -euc '
     pivot_root . .host
     exec chroot . sh -ec "umount -l /.host && rmdir /.host && cd /root/quendra-finder &&
         exec env -i HOME=/root TERM=dumb PATH=/usr/sbin:/usr/bin:/sbin:/bin \"\$@\"" sh "$@"
-' on-release "$root" "$@"
+' on-release "$root" "$@" || {
+    status=$?
+    echo "The Debian $release machine is kept for a look at its logs: $root (remove it when done)."
+    exit "$status"
+}
+rm -rf "$root"
