@@ -487,10 +487,11 @@ check_reproducible() {
         variations+=",user_group.available+=builder:builder,domain_host.use_sudo=1"
     fi
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
-    # mmdebstrap 1.5 (Debian 13 and later) leaves passwd, whose useradd makes the other
-    # user, out of a buildd root.
+    # mmdebstrap 1.5 (Debian 13 and later) leaves out of a buildd root what reprotest
+    # needs beside the essential packages: passwd, whose useradd makes its other user, and
+    # mount, whose umount its clean-up calls.
     mmdebstrap "${root_options[@]}" --variant=buildd \
-        --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all,passwd \
+        --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all,passwd,mount \
         --customize-hook="copy-in ${sources[*]} /srv" \
         --customize-hook="copy-in $check/control /srv" \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
