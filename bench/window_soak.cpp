@@ -83,9 +83,11 @@ int main(int argc, char* argv[]) {
     for (int sweep = 1; sweep <= sweeps; ++sweep) {
         entry->setFocus();
         QTest::keyClick(entry, Qt::Key_Return);
-        while (lines(list).size() < 2 || lines(list).last() != QStringLiteral("Scan complete."))
+        auto shown = lines(list);
+        for (; shown.size() < 2 || shown.last() != QStringLiteral("Scan complete.");
+             shown = lines(list))
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (auto shown = lines(list); !wholeSweep(shown, devices)) {
+        if (!wholeSweep(shown, devices)) {
             ++broken;
             std::fprintf(stderr, "sweep %d: %s\n", sweep, qPrintable(shown.join(" | ")));
         }

@@ -363,23 +363,30 @@ TEST_F(Window, SweepsAndListsEachDeviceAsALinkThatOpensItsPage) {
     EXPECT_EQ(lines().size(), 1u + 2 * 3);
 }
 
+// On 127.0.0: a device that answers at once, one that answers 100 ms later, and a mute host
+// that keeps the sweep going until its 800 ms deadline.
+struct StaggeredDevices {
+    loopback::Server first{Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80};
+    loopback::Server second{Reply{{{100ms, "Trevix Sensor\n"}}}, "127.0.0.6", 80};
+    loopback::Server mute{Reply{{}, true}, "127.0.0.7", 80};
+    const std::wstring firstLine = L"[+] 127.0.0.5 - Quendra Basic";
+    const std::wstring secondLine = L"[+] 127.0.0.6 - Trevix Sensor";
+};
+
 // Results that pour in wait for the next showing: the timer's, or the sweep's last line,
 // which shows at once with whatever waits.
 TEST_F(Window, HoldsBackResultsUntilTheNextShowingOrTheSweepsEnd) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
-    loopback::Server first(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80);
-    loopback::Server second(Reply{{{100ms, "Trevix Sensor\n"}}}, "127.0.0.6", 80);
-    loopback::Server mute(Reply{{}, true}, "127.0.0.7", 80); // the sweep ends after 800 ms
-    const std::wstring secondLine = L"[+] 127.0.0.6 - Trevix Sensor";
+    StaggeredDevices lab;
     struct Case {
         const char* what;
         std::chrono::milliseconds interval;
         std::wstring heardWithSecond;
     };
     const Case cases[] = {
-        {"the timer shows it alone", 250ms, secondLine},
-        {"the last line shows it", 60s, secondLine + L"\nScan complete."},
+        {"the timer shows it alone", 250ms, lab.secondLine},
+        {"the last line shows it", 60s, lab.secondLine + L"\nScan complete."},
     };
     for (const auto& [what, interval, heardWithSecond] : cases) {
         open(windows::systemNetworkNames, interval);
@@ -397,29 +404,26 @@ TEST_F(Window, HoldsBackResultsUntilTheNextShowingOrTheSweepsEnd) {
 TEST_F(Window, ATapClearsTheResultsThatArrivedBeforeItShownOrNot) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
-    loopback::Server first(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.5", 80);
-    loopback::Server second(Reply{{{100ms, "Trevix Sensor\n"}}}, "127.0.0.6", 80);
-    loopback::Server mute(Reply{{}, true}, "127.0.0.7", 80); // the sweep ends after 800 ms
-    const std::wstring firstLine = L"[+] 127.0.0.5 - Quendra Basic",
-                       secondLine = L"[+] 127.0.0.6 - Trevix Sensor";
+    StaggeredDevices lab;
     // Every result after the first waits for the sweep's last line.
     open(windows::systemNetworkNames, 60s);
     type(L"127.0.0");
     SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pumpUntil([&] { return std::ranges::count(lines(), firstLine) == 1; }, 5s));
+    ASSERT_TRUE(pumpUntil([&] { return std::ranges::count(lines(), lab.firstLine) == 1; }, 5s));
     // Its connection closes once the window's queue has its result.
-    ASSERT_TRUE(second.waitForVisits(1, 5s));
-    ASSERT_TRUE(second.waitUntilAllClosed(5s));
+    ASSERT_TRUE(lab.second.waitForVisits(1, 5s));
+    ASSERT_TRUE(lab.second.waitUntilAllClosed(5s));
     pumpUntil([] { return false; }, 50ms);
-    ASSERT_EQ(std::ranges::count(lines(), secondLine), 0) << "the second device was not held back";
+    ASSERT_EQ(std::ranges::count(lines(), lab.secondLine), 0)
+        << "the second device was not held back";
 
     // The second device's result from the first sweep waits; the tap clears it with the list.
     // The first sweep still runs, and its last line comes under the new list.
     SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
     ASSERT_TRUE(pumpUntil([&] { return completed(2); }, 20s));
     auto shown = lines();
-    EXPECT_EQ(std::ranges::count(shown, firstLine), 1);
-    EXPECT_EQ(std::ranges::count(shown, secondLine), 1) << "a result of the first sweep showed";
+    EXPECT_EQ(std::ranges::count(shown, lab.firstLine), 1);
+    EXPECT_EQ(std::ranges::count(shown, lab.secondLine), 1) << "a result of the first sweep showed";
     EXPECT_EQ(shown.size(), 5u);
 }
 
@@ -481,8 +485,8 @@ TEST_F(Window, HelpShowsEachTextInAModalDialog) {
          L"Quendra Finder\nVersion: " APP_VERSION L"\n\nFinds devices from " MAKER_WEBSITE},
         {windows::instructionsCommand, L"How to use",
          L"This application is designed to find " MAKER_WEBSITE L" devices connected to your "
-                                                                L"LAN.\n\nIMPORTANT: The computer "
-                                                                L"running this app must be "
+         L"LAN.\n\nIMPORTANT: The computer "
+         L"running this app must be "
          L"in the same network segment (subnet) as the Quendras. If they are on different VLANs "
          L"or subnets, the scanner will not be able to reach them."},
     };
