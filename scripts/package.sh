@@ -145,11 +145,12 @@ mmdebstrap() {
 }
 
 # Each release's Release file from the mirror: it says whether the mirror can be reached,
-# which suite the release is (oldstable, stable, testing, unstable) and its version number.
+# which suite the release is (oldstable, stable, testing, unstable) and its version number;
+# stable's gives the number that testing and unstable will be released as.
 release_field() {
     sed -n "s/^$2: //p" "$work/$1.Release"
 }
-for release in "${releases[@]}"; do
+for release in "${releases[@]}" stable; do
     sandbox=()
     ((EUID != 0)) || sandbox=(-o APT::Sandbox::User=root)
     if ! /usr/lib/apt/apt-helper "${apt_options[@]}" "${sandbox[@]}" download-file \
@@ -202,17 +203,16 @@ make_root() {
     ) 9>"$work/$release-$variant.lock"
 }
 
-# The debian/ folder describes the package for Debian unstable. A stable release gets a
-# changelog entry of its own with the version Debian gives such a rebuild (1.0-1~deb12u1);
+# The debian/ folder describes the package for Debian unstable. Each release's build gets a
+# changelog entry of its own, with a version of its own, since one apt repository holds them
+# all: a stable release's is the version Debian gives such a rebuild (1.0-1~deb12u1);
+# testing's and unstable's, named by the release they will become, sorts below that
+# release's own (1.0-1~deb14u0), so that once it is out, its build replaces theirs.
 # Debian 12 and 13 also get the debhelper compatibility level and policy version their tools
 # know, and, since their dpkg does not yet default them, Priority and Rules-Requires-Root.
 declare -A compat_level=([12]=13 [13]=13) policy_version=([12]=4.6.2 [13]=4.7.2)
 adapt_source() {
-    local tree="$1" dist="$2" number="$3"
-    [[ -n "$number" ]] || {
-        sed -i "1s/) unstable;/) $dist;/" "$tree/debian/changelog"
-        return
-    }
+    local tree="$1" dist="$2" number="$3" update="$4"
     local entry="$tree/debian/changelog.new"
     # Dated as the commit it is built from, and so the same for every build of it; lintian
     # wants it later than the entry before it.
@@ -222,9 +222,13 @@ adapt_source() {
     previous="$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)"
     ((when > previous)) || when=$((previous + 1))
     {
-        echo "$name ($version~deb${number}u1) $dist; urgency=medium"
+        echo "$name ($version~deb${number}u$update) $dist; urgency=medium"
         echo
-        echo "  * Build for Debian $number ($dist)."
+        if ((update == 0)); then
+            echo "  * Build for Debian $dist, to be Debian $number."
+        else
+            echo "  * Build for Debian $number ($dist)."
+        fi
         echo
         echo " -- $(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)  $(
             LC_ALL=C date -R -u -d "@$when")"
@@ -265,6 +269,12 @@ build_release() {
     suite="$(release_field "$release" Suite)"
     number="$(release_field "$release" Version)"
     number="${number%%.*}"
+    local update=1
+    if [[ -z "$number" ]]; then
+        number="$(release_field stable Version)"
+        number=$((${number%%.*} + 1))
+        update=0
+    fi
     local environment_failure=1
     [[ "$suite" == testing || "$suite" == unstable ]] && environment_failure=$release_broken
     # What the changelog names and sbuild builds for: unstable by that name, as Debian
@@ -294,7 +304,7 @@ build_release() {
     cp "$orig" "$out/"
     tree="$out/$name-$upstream"
     git archive --prefix="$name-$upstream/" "$snapshot" | tar -x -C "$out"
-    adapt_source "$tree" "$dist" "$number"
+    adapt_source "$tree" "$dist" "$number" "$update"
     (cd "$out" && dpkg-source --build "$name-$upstream" >/dev/null)
     rm -rf "$tree"
     dsc="$(ls "$out"/*.dsc)"

@@ -21,22 +21,12 @@ export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 # Wine's .NET and browser engines are downloaded on first use; nothing here needs them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 if ((EUID == 0)); then isolate=(unshare -n); else isolate=(unshare -rn); fi
-# Inside the namespace: loopback up, a display of its own, and wineserver started there too,
-# since it makes the program's sockets.
-"${isolate[@]}" bash -s -- "$@" <<'INSIDE'
-set -euo pipefail
-ip link set lo up
 if [[ "${1:-}" == run ]]; then
-    exec wine build/windows/windows/quendra-finder.exe
+    "${isolate[@]}" sh -c 'ip link set lo up && exec wine build/windows/windows/quendra-finder.exe'
+    exit
 fi
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb"' EXIT
-export DISPLAY="$display"
-[[ -e "$WINEPREFIX/system.reg" ]] || wineboot --init >/dev/null 2>&1
-# Wine 8 says it is Windows 7 unless told otherwise; the installer refuses Windows before 10.
-wine winecfg /v win10 >/dev/null 2>&1
+"${isolate[@]}" bash windows/tests/wine_session.sh bash -s <<'INSIDE'
+set -euo pipefail
 status=0
 # ctest tells only whether each test program passed; name the tests that skipped, and why.
 run_tests() {
@@ -57,7 +47,6 @@ bash discovery/tests/ethernet_lab.sh down "$lab"
 rm -rf "$lab"
 exit "$status"
 INSIDE
-[[ "${1:-}" != run ]] || exit 0
 
 echo "== the .exe, the .msi and the .zip, built again apart, must be the same to the byte"
 again=build/windows-again

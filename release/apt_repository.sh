@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Writes the indices of the apt repository in FOLDER from what its pool holds now, and signs
+# them: no state is kept between releases, so a release adds its files to the pool and
+# runs this again. Each Debian release has a pool of its own, pool/CODENAME/main/..., since
+# the same version of the package is built differently for each; from it come
+# dists/CODENAME/main/binary-ARCH/Packages for each architecture there, main/source/Sources
+# (each also .gz and .xz), and Release, signed as InRelease and Release.gpg with the key
+# RELEASE_GPG_KEY (in GNUPGHOME).
+# Usage: apt_repository.sh FOLDER LABEL
+set -euo pipefail
+folder="$1" label="$2"
+cd "$folder"
+
+gpg_sign=(gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --digest-algo SHA512)
+for pool in pool/*/; do
+    codename="$(basename "$pool")"
+    dists="dists/$codename"
+    rm -rf "$dists"
+    architectures=()
+    for arch in $(find "$pool" -name '*.deb' | sed -n 's/.*_\([a-z0-9]*\)\.deb$/\1/p' | sort -u); do
+        architectures+=("$arch")
+        mkdir -p "$dists/main/binary-$arch"
+        apt-ftparchive --arch "$arch" packages "$pool" >"$dists/main/binary-$arch/Packages"
+    done
+    mkdir -p "$dists/main/source"
+    apt-ftparchive sources "$pool" >"$dists/main/source/Sources" 2>/dev/null
+    for index in "$dists"/main/*/{Packages,Sources}; do
+        [[ -f "$index" ]] || continue
+        gzip -9 -n -k "$index"
+        xz -k "$index"
+    done
+    apt-ftparchive \
+        -o APT::FTPArchive::Release::Origin="Quendra Finder" \
+        -o APT::FTPArchive::Release::Label="$label" \
+        -o APT::FTPArchive::Release::Suite="$codename" \
+        -o APT::FTPArchive::Release::Codename="$codename" \
+        -o APT::FTPArchive::Release::Architectures="${architectures[*]}" \
+        -o APT::FTPArchive::Release::Components=main \
+        -o APT::FTPArchive::Release::Description="$label: packages for Debian $codename" \
+        release "$dists" >"$dists/Release.new"
+    mv "$dists/Release.new" "$dists/Release"
+    "${gpg_sign[@]}" --clearsign --output "$dists/InRelease" "$dists/Release"
+    "${gpg_sign[@]}" --armor --detach-sign --output "$dists/Release.gpg" "$dists/Release"
+done

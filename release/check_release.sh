@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Checks a release's folder as its users' tools will, and says what is wrong:
+#   - the OpenPGP signatures (InRelease, Release.gpg, SHA256SUMS.asc) against the keyring
+#     the release publishes, with gpgv, as apt does;
+#   - each index a Release file lists has the hash it gives, and each file a Packages or
+#     Sources index lists has the hash that index gives;
+#   - SHA256SUMS holds every file, each with its hash;
+#   - the Authenticode signatures of the installer and of the program inside the installer
+#     and the .zip, against RELEASE_CODESIGN_CA and RELEASE_TIMESTAMP_CA;
+#   - the winget manifests (release/check_winget.py).
+# Usage: check_release.sh FOLDER BASE_URL
+set -euo pipefail
+release="$(dirname "${BASH_SOURCE[0]}")"
+tree="$(cd "$1" && pwd)" base_url="$2"
+keyring="$(ls "$tree"/*-archive-keyring.pgp)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+failed() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+
+signed_by_key() { gpgv --keyring "$keyring" "$@" >/dev/null 2>&1; }
+# Checks "HASH SIZE PATH" lines (as a Release file's SHA256 section gives them) in `folder`.
+check_listed() {
+    local folder="$1" what="$2"
+    local hash size path
+    while read -r hash size path; do
+        [[ -n "$path" ]] || continue
+        if [[ ! -f "$folder/$path" ]] || [[ "$(sha256sum <"$folder/$path" | cut -d' ' -f1)" != "$hash" ]] ||
+            (($(stat -c %s "$folder/$path") != size)); then
+            failed "$what lists $path, which does not have its hash and size"
+        fi
+    done
+}
+# The SHA256 field of a Release or Sources paragraph, as "HASH SIZE PATH" lines.
+sha256_field() { awk '/^[^ ]/ { listing = ($1 == "SHA256:" || $1 == "Checksums-Sha256:") } listing && /^ / { print $1, $2, $3 }' "$1"; }
+
+for dists in "$tree"/debian/dists/*/; do
+    codename="$(basename "$dists")"
+    signed_by_key "$dists/InRelease" || failed "debian/dists/$codename/InRelease is not signed by the release's key"
+    signed_by_key "$dists/Release.gpg" "$dists/Release" ||
+        failed "debian/dists/$codename/Release.gpg is not a signature of Release by the release's key"
+    gpgv --keyring "$keyring" --output "$scratch/Release" "$dists/InRelease" >/dev/null 2>&1 || true
+    cmp -s "$scratch/Release" "$dists/Release" || failed "debian/dists/$codename: InRelease and Release differ"
+    sha256_field "$dists/Release" | check_listed "$dists" "debian/dists/$codename/Release"
+    for packages in "$dists"/main/binary-*/Packages; do
+        awk '/^Filename: / { path = $2 } /^Size: / { size = $2 } /^SHA256: / { hash = $2 }
+            /^$/ { if (path) print hash, size, path; path = "" } END { if (path) print hash, size, path }' \
+            "$packages" | check_listed "$tree/debian" "${packages#"$tree"/}"
+    done
+    sources="$dists/main/source/Sources"
+    directory="$(sed -n 's/^Directory: //p' "$sources" | head -n 1)"
+    sha256_field "$sources" | check_listed "$tree/debian/$directory" "${sources#"$tree"/}"
+done
+
+signed_by_key "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS" || failed "SHA256SUMS.asc is not a signature of SHA256SUMS by the release's key"
+(cd "$tree" && sha256sum --quiet --strict -c SHA256SUMS) || failed "SHA256SUMS does not match the files"
+unlisted="$(cd "$tree" && comm -23 <(find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort) \
+    <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"
+[[ -z "$unlisted" ]] || failed "SHA256SUMS leaves out: $unlisted"
+
+authenticode_ok() {
+    osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" -in "$1" >/dev/null 2>&1
+}
+for msi in "$tree"/windows/*/*.msi; do
+    authenticode_ok "$msi" || failed "${msi#"$tree"/}: its signature does not verify"
+    rm -rf "$scratch/msi" && mkdir "$scratch/msi"
+    (cd "$scratch/msi" && msiextract "$msi" >/dev/null)
+    program="$(find "$scratch/msi" -name '*.exe')"
+    [[ -n "$program" ]] && authenticode_ok "$program" || failed "${msi#"$tree"/}: the program inside is not signed"
+done
+for archive in "$tree"/windows/*/*.zip; do
+    rm -rf "$scratch/zip" && mkdir "$scratch/zip"
+    /usr/bin/python3 -m zipfile -e "$archive" "$scratch/zip"
+    program="$(find "$scratch/zip" -name '*.exe')"
+    [[ -n "$program" ]] && authenticode_ok "$program" || failed "${archive#"$tree"/}: the program inside is not signed"
+done
+
+/usr/bin/python3 "$release/check_winget.py" "$tree" "$base_url" || failures=$((failures + 1))
+
+if ((failures)); then
+    echo "The release in $tree failed $failures checks (above)."
+    exit 1
+fi
+echo "all checks passed: signatures, indices, sums, Authenticode and winget manifests"

@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# Makes a release: every file it publishes, in one folder laid out for a plain static web
+# host, signed and checked. From the committed HEAD of a clean work tree:
+#   - the Debian packages, built and checked for each release and architecture by
+#     scripts/package.sh, in an apt repository (debian/: pool, dists with signed indices)
+#     with the key users trust it by (quendra-finder-archive-keyring.pgp, and .asc) and a
+#     deb822 source file for each Debian release (debian/CODENAME/quendra-finder.sources);
+#   - the Windows program, built as scripts/windows.sh builds it and signed (Authenticode,
+#     timestamped), then its installer and portable .zip made from it, the installer signed
+#     too; both signatures also published apart (windows/VERSION/*.sig), so that anyone who
+#     rebuilds the unsigned files from the same commit can attach them and get the signed
+#     bytes;
+#   - winget manifests for the installer and the .zip (winget/manifests/...);
+#   - SHA256SUMS of every file, and its signature, SHA256SUMS.asc.
+# The release is made in a folder beside OUTPUT (by default dist) and takes its place only
+# once every check passed. Where OUTPUT holds an earlier release, it is published into the
+# same tree: the pools and the Windows files keep every version, and the indices, sums and
+# signatures are made anew over all of them.
+#
+# Usage: scripts/release.sh [--test] [--base-url URL] [--output FOLDER] [LEG...]
+#   LEG: what scripts/package.sh builds; by default every release and architecture.
+#   --test: a test release, signed with throwaway keys (made once in build/release/test-keys)
+#       and marked as such in its keys' names, its indices and a TEST-RELEASE file.
+#   --base-url: where the folder will be served from (or RELEASE_BASE_URL); it goes into
+#       the source files and the winget manifests. A test release defaults to
+#       https://downloads.example.com/quendra-finder.
+# Exit status: 0 once the release is in place; 75 when Debian testing cannot be built on
+# right now (as scripts/package.sh finds, while packages migrate), and 1 for anything else,
+# both with the earlier release, if any, left as it was.
+#
+# The keys come from the environment, never from the repository:
+#   RELEASE_GPG_KEY           the repository's OpenPGP key (Ed25519, or RSA of 3072 bits or
+#                             more), its fingerprint; in GNUPGHOME or gpg's default home
+#   RELEASE_CODESIGN_PKCS12   the code-signing certificate and key, as PKCS#12,
+#   RELEASE_CODESIGN_PASSWORD_FILE   with its password in this file; or, on a token:
+#   RELEASE_CODESIGN_PKCS11_URI, RELEASE_CODESIGN_PKCS11_MODULE and
+#   RELEASE_CODESIGN_CERTS    the key's PKCS#11 URI, the token's module, the certificates
+#                             (PEM); the token's PIN, if any, in RELEASE_CODESIGN_PASSWORD_FILE
+#   RELEASE_TIMESTAMP_URL     an RFC 3161 timestamp server
+#   RELEASE_CODESIGN_CA, RELEASE_TIMESTAMP_CA   the roots the signatures are verified against
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+fail() {
+    echo "release: $*" >&2
+    exit 1
+}
+
+test_release=false
+base_url="${RELEASE_BASE_URL:-}"
+output=dist
+legs=()
+while (($#)); do
+    case "$1" in
+    --test) test_release=true ;;
+    --base-url) base_url="${2:?--base-url needs a URL}" && shift ;;
+    --output) output="${2:?--output needs a folder}" && shift ;;
+    -*) fail "unknown option $1 (see the top of $0)" ;;
+    *) legs+=("$1") ;;
+    esac
+    shift
+done
+((${#legs[@]})) || legs=(bookworm trixie forky bookworm:arm64 trixie:arm64 trixie:armhf)
+$test_release && base_url="${base_url:-https://downloads.example.com/quendra-finder}"
+[[ -n "$base_url" ]] || fail "no base URL: give --base-url or RELEASE_BASE_URL"
+base_url="${base_url%/}"
+
+bash scripts/install-missing.sh apt-utils gnupg osslsigncode msitools wixl python3-olefile \
+    python3-yaml python3-jsonschema xz-utils openssl dpkg-dev git
+
+if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then
+    git status --short >&2
+    fail "the work tree is not clean (above): a release is made from a commit alone"
+fi
+cmake_version="$(sed -n 's/^project(QuendraFinder VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+debian_version="$(dpkg-parsechangelog -S Version)"
+version="${debian_version%-*}"
+[[ "$cmake_version" == "$version" ]] ||
+    fail "the versions disagree: CMakeLists.txt says $cmake_version, debian/changelog $debian_version"
+
+keys=build/release/test-keys
+if $test_release; then
+    while IFS='=' read -r name value; do
+        export "$name=$value"
+    done < <(bash release/test_keys.sh "$keys")
+    label="Quendra Finder TEST RELEASE, never trust"
+else
+    label="Quendra Finder"
+    missing=()
+    [[ -n "${RELEASE_GPG_KEY:-}" ]] || missing+=(RELEASE_GPG_KEY)
+    if [[ -n "${RELEASE_CODESIGN_PKCS11_URI:-}" ]]; then
+        [[ -n "${RELEASE_CODESIGN_PKCS11_MODULE:-}" ]] || missing+=(RELEASE_CODESIGN_PKCS11_MODULE)
+        [[ -n "${RELEASE_CODESIGN_CERTS:-}" ]] || missing+=(RELEASE_CODESIGN_CERTS)
+    else
+        [[ -n "${RELEASE_CODESIGN_PKCS12:-}" ]] || missing+=("RELEASE_CODESIGN_PKCS12 (or RELEASE_CODESIGN_PKCS11_URI)")
+        [[ -n "${RELEASE_CODESIGN_PASSWORD_FILE:-}" ]] || missing+=(RELEASE_CODESIGN_PASSWORD_FILE)
+    fi
+    for name in RELEASE_TIMESTAMP_URL RELEASE_CODESIGN_CA RELEASE_TIMESTAMP_CA; do
+        [[ -n "${!name:-}" ]] || missing+=("$name")
+    done
+    ((${#missing[@]} == 0)) ||
+        fail "missing keys or settings: ${missing[*]} (see the top of $0, or --test for a test release)"
+fi
+gpg --batch --list-secret-keys "$RELEASE_GPG_KEY" >/dev/null 2>&1 ||
+    fail "gpg has no secret key $RELEASE_GPG_KEY${GNUPGHOME:+ in $GNUPGHOME}"
+for name in RELEASE_CODESIGN_PKCS12 RELEASE_CODESIGN_PASSWORD_FILE RELEASE_CODESIGN_CERTS \
+    RELEASE_CODESIGN_CA RELEASE_TIMESTAMP_CA; do
+    [[ -z "${!name:-}" || -r "${!name}" ]] || fail "$name names ${!name}, which cannot be read"
+done
+
+# The release is made beside its place, then moved there.
+mkdir -p "$(dirname "$output")"
+stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
+work="$(mktemp -d)"
+windows_builder=
+trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null; rm -rf "$stage" "$work"' EXIT
+if [[ -d "$output" ]]; then
+    echo "== publishing into the release already in $output"
+    cp -a "$output/." "$stage/"
+    rm -f "$stage/SHA256SUMS" "$stage/SHA256SUMS.asc" "$stage/TEST-RELEASE"
+fi
+chmod 755 "$stage"
+
+# Puts a file into the tree under `path`; a file already there must have the same bytes,
+# since what was published once stays as it was.
+publish() {
+    local file="$1" path="$stage/$2"
+    if [[ -e "$path" ]]; then
+        cmp -s "$file" "$path" || fail "$2 is published already with other bytes"
+        return
+    fi
+    mkdir -p "$(dirname "$path")"
+    cp "$file" "$path"
+    chmod 644 "$path"
+}
+
+# Authenticode: signs `in` into `out`, timestamped, and verifies the signature.
+authenticode() {
+    local in="$1" out="$2"
+    local signer=(-pkcs12 "${RELEASE_CODESIGN_PKCS12:-}" -readpass "${RELEASE_CODESIGN_PASSWORD_FILE:-}")
+    if [[ -n "${RELEASE_CODESIGN_PKCS11_URI:-}" ]]; then
+        signer=(-pkcs11module "$RELEASE_CODESIGN_PKCS11_MODULE" -key "$RELEASE_CODESIGN_PKCS11_URI"
+            -certs "$RELEASE_CODESIGN_CERTS")
+        [[ -z "${RELEASE_CODESIGN_PASSWORD_FILE:-}" ]] || signer+=(-readpass "$RELEASE_CODESIGN_PASSWORD_FILE")
+    fi
+    local timestamp=(-ts "${RELEASE_TIMESTAMP_URL:-}")
+    if $test_release; then
+        # A test authority of its own, where this osslsigncode has one (2.6 and later).
+        if osslsigncode --help 2>&1 | grep -q -- -TSA-certs; then
+            timestamp=(-TSA-certs "$RELEASE_TEST_TIMESTAMP_CERTS" -TSA-key "$RELEASE_TEST_TIMESTAMP_KEY"
+                -TSA-time "$(date +%s)")
+        else
+            timestamp=()
+        fi
+    fi
+    osslsigncode sign "${signer[@]}" "${timestamp[@]}" -h sha256 -n "Quendra Finder" \
+        -i "$base_url" -in "$in" -out "$out" >"$work/sign.log" 2>&1 ||
+        fail "osslsigncode could not sign $(basename "$in"): $(tail -n 3 "$work/sign.log")"
+    verify_authenticode "$out"
+}
+verify_authenticode() {
+    osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" \
+        -in "$1" >"$work/verify.log" 2>&1 ||
+        fail "the signature of $1 does not verify: $(grep -iE 'error|failed' "$work/verify.log" | head -n 5)"
+}
+# Extracts `signed`'s signature into `signature` and checks that attaching it to
+# `unsigned` gives the signed bytes.
+detach() {
+    local signed="$1" unsigned="$2" signature="$3"
+    osslsigncode extract-signature -in "$signed" -out "$signature" >/dev/null
+    osslsigncode attach-signature -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" \
+        -sigin "$signature" -in "$unsigned" -out "$work/attached" >/dev/null 2>&1 || true
+    cmp -s "$signed" "$work/attached" ||
+        fail "$(basename "$unsigned") with its detached signature is not the signed file"
+    rm "$work/attached"
+}
+
+# The Windows program builds while the Debian packages do.
+windows_build=build/release/windows
+setsid bash -c 'cmake --preset windows -B "$1" -DBUILD_TESTING=OFF &&
+    cmake --build "$1" --target quendra-finder -j "$(nproc)"' - "$windows_build" \
+    >"$work/windows-build.log" 2>&1 &
+windows_builder=$!
+
+echo "== the Debian packages: scripts/package.sh ${legs[*]}"
+status=0
+scripts/package.sh "${legs[@]}" >/dev/null || status=$?
+if ((status == 75)); then
+    echo "release: Debian testing cannot be built on right now (above): no release is made" >&2
+    exit 75
+fi
+((status == 0)) || fail "the Debian packages did not build or pass their checks (above): nothing is published"
+name="$(dpkg-parsechangelog -S Source)"
+for leg in "${legs[@]}"; do
+    folder="build/debian/${leg/:/-}"
+    codename="${leg%%:*}"
+    pool="debian/pool/$codename/main/${name:0:1}/$name"
+    for file in "$folder"/*.dsc "$folder"/*.orig.tar.* "$folder"/*.debian.tar.* "$folder"/*.buildinfo \
+        "$folder"/*.deb; do
+        [[ "$file" != *-dbgsym_* ]] || continue
+        publish "$file" "$pool/$(basename "$file")"
+    done
+    sources="debian/$codename/$name.sources"
+    [[ -f "$stage/$sources" ]] && continue
+    mkdir -p "$stage/debian/$codename"
+    cat >"$stage/$sources" <<SOURCES
+Types: deb
+URIs: $base_url/debian
+Suites: $codename
+Components: main
+Signed-By: /usr/share/keyrings/$name-archive-keyring.pgp
+SOURCES
+done
+echo "== the Windows program, signed, and its installer and .zip"
+wait "$windows_builder" || {
+    tail -n 40 "$work/windows-build.log"
+    fail "the Windows program did not build"
+}
+unsigned_exe="$windows_build/windows/quendra-finder.exe"
+windows="windows/$version"
+mkdir -p "$work/windows"
+authenticode "$unsigned_exe" "$work/quendra-finder.exe"
+detach "$work/quendra-finder.exe" "$unsigned_exe" "$work/quendra-finder-$version-x64.exe.sig"
+publisher="$(sed -n 's/^set(publisher "\(.*\)")$/\1/p' windows/CMakeLists.txt)"
+website="$(sed -n 's/^QUENDRA_MAKER_WEBSITE:STRING=//p' "$windows_build/CMakeCache.txt")"
+/usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$website" "$work/quendra-finder.exe" \
+    "$windows_build/windows/quendra-finder.ico" windows/quendra-finder.wxs "$work/windows"
+msi="quendra-finder-$version-x64.msi"
+msi_version="$(msiinfo export "$work/windows/$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')"
+[[ "$msi_version" == "$version" ]] || fail "the versions disagree: the installer says $msi_version, the project $version"
+authenticode "$work/windows/$msi" "$work/$msi"
+detach "$work/$msi" "$work/windows/$msi" "$work/$msi.sig"
+for file in "$work/$msi" "$work/$msi.sig" "$work/quendra-finder-$version-x64.exe.sig" \
+    "$work/windows/quendra-finder-$version-x64.zip"; do
+    publish "$file" "$windows/$(basename "$file")"
+done
+
+echo "== the apt repository's indices, signed"
+bash release/apt_repository.sh "$stage/debian" "$label"
+gpg --batch --export "$RELEASE_GPG_KEY" >"$stage/$name-archive-keyring.pgp"
+gpg --batch --armor --export "$RELEASE_GPG_KEY" >"$stage/$name-archive-keyring.asc"
+
+echo "== the winget manifests"
+/usr/bin/python3 release/make_winget.py "$version" "$base_url" "$stage" "$windows/$msi" \
+    "$windows/quendra-finder-$version-x64.zip" "$publisher" "$stage/winget"
+
+if $test_release; then
+    cat >"$stage/TEST-RELEASE" <<'TEST'
+THIS IS A TEST RELEASE. Its files are signed with throwaway keys made for testing it:
+trust none of them, install none of them, publish none of them.
+TEST
+fi
+(cd "$stage" && find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
+    xargs -d '\n' sha256sum >SHA256SUMS)
+gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --digest-algo SHA512 --armor \
+    --detach-sign --output "$stage/SHA256SUMS.asc" "$stage/SHA256SUMS"
+find "$stage" -type d -exec chmod 755 {} +
+
+echo "== checking the release"
+bash release/check_release.sh "$stage" "$base_url"
+
+# Into place: the earlier release, if any, goes only once the new one is whole.
+if [[ -d "$output" ]]; then
+    mv "$output" "$work/earlier"
+fi
+mv "$stage" "$output"
+$test_release && echo "== THIS IS A TEST RELEASE, signed with throwaway keys: never publish it"
+echo "== the release of Quendra Finder $version is in $output ($(du -sh "$output" | cut -f1))"
