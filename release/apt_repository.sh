@@ -4,14 +4,17 @@
 # runs this again. Each Debian release has a pool of its own, pool/CODENAME/main/..., since
 # the same version of the package is built differently for each; from it come
 # dists/CODENAME/main/binary-ARCH/Packages for each architecture there, main/source/Sources
-# (each also .gz and .xz), and Release, signed as InRelease and Release.gpg with the key
-# RELEASE_GPG_KEY (in GNUPGHOME).
+# (each also .gz and .xz), and Release, signed as InRelease and Release.gpg with the keys
+# whose fingerprints RELEASE_GPG_KEY gives (in GNUPGHOME).
 # Usage: apt_repository.sh FOLDER LABEL
 set -euo pipefail
 folder="$1" label="$2"
 cd "$folder"
 
-gpg_sign=(gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --digest-algo SHA512)
+gpg_sign=(gpg --batch --quiet --yes --digest-algo SHA512)
+for key in $RELEASE_GPG_KEY; do
+    gpg_sign+=(--local-user "$key")
+done
 for pool in pool/*/; do
     codename="$(basename "$pool")"
     dists="dists/$codename"

@@ -38,6 +38,7 @@ check_listed() {
 sha256_field() { awk '/^[^ ]/ { listing = ($1 == "SHA256:" || $1 == "Checksums-Sha256:") } listing && /^ / { print $1, $2, $3 }' "$1"; }
 
 for dists in "$tree"/debian/dists/*/; do
+    dists="${dists%/}"
     codename="$(basename "$dists")"
     signed_by_key "$dists/InRelease" || failed "debian/dists/$codename/InRelease is not signed by the release's key"
     signed_by_key "$dists/Release.gpg" "$dists/Release" ||

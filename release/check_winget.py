@@ -11,21 +11,15 @@ Usage: check_winget.py TREE BASE_URL
 import hashlib
 import json
 import pathlib
-import subprocess
 import sys
 import zipfile
 
 import jsonschema
 import yaml
 
+from make_winget import msi_properties
+
 SCHEMAS = pathlib.Path(__file__).resolve().parent / 'winget-schemas'
-
-
-def msi_properties(msi):
-    table = subprocess.run(['msiinfo', 'export', str(msi), 'Property'], check=True,
-                           capture_output=True, text=True).stdout
-    pairs = (line.rstrip('\r').split('\t', 1) for line in table.splitlines())
-    return {pair[0]: pair[1] for pair in pairs if len(pair) == 2}
 
 
 def check_version(folder, tree, base_url, failures):

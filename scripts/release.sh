@@ -30,7 +30,8 @@
 #
 # The keys come from the environment, never from the repository:
 #   RELEASE_GPG_KEY           the repository's OpenPGP key (Ed25519, or RSA of 3072 bits or
-#                             more), its fingerprint; in GNUPGHOME or gpg's default home
+#                             more), its fingerprint (or several, while one key replaces
+#                             another); in GNUPGHOME or gpg's default home
 #   RELEASE_CODESIGN_PKCS12   the code-signing certificate and key, as PKCS#12,
 #   RELEASE_CODESIGN_PASSWORD_FILE   with its password in this file; or, on a token:
 #   RELEASE_CODESIGN_PKCS11_URI, RELEASE_CODESIGN_PKCS11_MODULE and
@@ -101,8 +102,23 @@ else
     ((${#missing[@]} == 0)) ||
         fail "missing keys or settings: ${missing[*]} (see the top of $0, or --test for a test release)"
 fi
-gpg --batch --list-secret-keys "$RELEASE_GPG_KEY" >/dev/null 2>&1 ||
-    fail "gpg has no secret key $RELEASE_GPG_KEY${GNUPGHOME:+ in $GNUPGHOME}"
+# Several keys, apart by spaces, sign side by side while one replaces another
+# (docs/releasing.md). apt on Debian 13 (sqv) takes no key weaker than these, nor one whose
+# bindings are made with SHA-1.
+signing_keys=()
+for key in $RELEASE_GPG_KEY; do
+    gpg --batch --list-secret-keys "$key" >/dev/null 2>&1 ||
+        fail "gpg has no secret key $key${GNUPGHOME:+ in $GNUPGHOME}"
+    read -r length algorithm < <(gpg --batch --with-colons --list-keys "$key" 2>/dev/null |
+        awk -F: '$1 == "pub" { print $3, $4; exit }')
+    [[ "$algorithm" == 22 || ("$algorithm" == 1 && "$length" -ge 3072) ]] ||
+        fail "the key $key is too weak for apt (algorithm $algorithm, $length bits): make an Ed25519 key, or RSA of 3072 bits or more"
+    ! gpg --batch --export "$key" | gpg --batch --list-packets 2>/dev/null |
+        awk '/sigclass 0x1[038]/ { binding = 1; next } binding && /digest algo 2,/ { found = 1 } { binding = 0 } END { exit !found }' ||
+        fail "the key $key is bound with SHA-1, which apt on Debian 13 refuses: bind it anew (gpg --quick-set-expire, with SHA-256)"
+    signing_keys+=(--local-user "$key")
+done
+export RELEASE_GPG_KEY
 for name in RELEASE_CODESIGN_PKCS12 RELEASE_CODESIGN_PASSWORD_FILE RELEASE_CODESIGN_CERTS \
     RELEASE_CODESIGN_CA RELEASE_TIMESTAMP_CA; do
     [[ -z "${!name:-}" || -r "${!name}" ]] || fail "$name names ${!name}, which cannot be read"
@@ -237,8 +253,10 @@ done
 
 echo "== the apt repository's indices, signed"
 bash release/apt_repository.sh "$stage/debian" "$label"
-gpg --batch --export "$RELEASE_GPG_KEY" >"$stage/$name-archive-keyring.pgp"
-gpg --batch --armor --export "$RELEASE_GPG_KEY" >"$stage/$name-archive-keyring.asc"
+# shellcheck disable=SC2086 # one fingerprint a word
+gpg --batch --export $RELEASE_GPG_KEY >"$stage/$name-archive-keyring.pgp"
+# shellcheck disable=SC2086
+gpg --batch --armor --export $RELEASE_GPG_KEY >"$stage/$name-archive-keyring.asc"
 
 echo "== the winget manifests"
 /usr/bin/python3 release/make_winget.py "$version" "$base_url" "$stage" "$windows/$msi" \
@@ -252,7 +270,7 @@ TEST
 fi
 (cd "$stage" && find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
     xargs -d '\n' sha256sum >SHA256SUMS)
-gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --digest-algo SHA512 --armor \
+gpg --batch --quiet --yes "${signing_keys[@]}" --digest-algo SHA512 --armor \
     --detach-sign --output "$stage/SHA256SUMS.asc" "$stage/SHA256SUMS"
 find "$stage" -type d -exec chmod 755 {} +
 

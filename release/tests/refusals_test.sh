@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What scripts/release.sh refuses, each with one sentence that says why, in a clone of this
-# commit: a work tree that is not clean, versions that disagree, missing keys, and a leg that
-# fails. Each leaves the release already published as it was, and nothing half-made
+# commit: a work tree that is not clean, missing keys, a key apt would refuse, versions that
+# disagree, and a leg that fails. Each leaves the release already published as it was, and nothing half-made
 # beside it.
 # Usage: refusals_test.sh
 set -euo pipefail
@@ -17,13 +17,17 @@ git config user.name test
 mkdir -p dist
 echo "the earlier release" >dist/SHA256SUMS
 failures=0
-# Runs the release with `environment` (name=value...) and `arguments`, and checks that it
-# fails, says `reason`, and leaves dist as it was.
+# Runs the release with the arguments after `what` and `reason` (RELEASE_...=value ones
+# set in its environment), and checks that it fails, says `reason`, and leaves dist as it was.
 refused() {
     local what="$1" reason="$2" status=0
     shift 2
-    env -u RELEASE_GPG_KEY -u RELEASE_CODESIGN_PKCS12 -u RELEASE_CODESIGN_PKCS11_URI \
-        scripts/release.sh "$@" >"$scratch/said" 2>&1 || status=$?
+    local arguments=() settings=()
+    for argument in "$@"; do
+        if [[ "$argument" == RELEASE_*=* ]]; then settings+=("$argument"); else arguments+=("$argument"); fi
+    done
+    env -u RELEASE_GPG_KEY -u RELEASE_CODESIGN_PKCS12 -u RELEASE_CODESIGN_PKCS11_URI "${settings[@]}" \
+        scripts/release.sh "${arguments[@]}" >"$scratch/said" 2>&1 || status=$?
     if ((status != 0)) && grep -q "$reason" "$scratch/said" &&
         [[ "$(cat dist/SHA256SUMS)" == "the earlier release" ]] && [[ -z "$(ls -A dist | grep -v SHA256SUMS)" ]] &&
         ! compgen -G ".dist.new.*" >/dev/null; then
@@ -41,6 +45,17 @@ rm stray-file
 
 refused "no keys, and not a test release" "missing keys or settings: RELEASE_GPG_KEY" \
     --base-url https://downloads.example.com/quendra-finder
+
+# An RSA key of 2048 bits, which apt on Debian 13 refuses.
+export GNUPGHOME="$scratch/gnupg"
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --passphrase '' --quick-generate-key "Weak <weak@invalid>" rsa2048 sign 1d 2>/dev/null
+weak="$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')"
+refused "a key apt refuses" "too weak for apt" --base-url https://downloads.example.com/quendra-finder \
+    RELEASE_GPG_KEY="$weak" RELEASE_CODESIGN_PKCS12=/dev/null RELEASE_CODESIGN_PASSWORD_FILE=/dev/null \
+    RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null
+gpgconf --kill gpg-agent
+unset GNUPGHOME
 
 sed -i 's/^project(QuendraFinder VERSION [0-9.]*/project(QuendraFinder VERSION 9.9/' CMakeLists.txt
 git commit -q -am "another version"

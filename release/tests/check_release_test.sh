@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# release/check_release.sh, which a release must pass before it takes its place: it passes
+# the release as made, and fails each copy of it with one fault, saying what is wrong.
+# Usage: check_release_test.sh TREE BASE_URL   (after scripts/release.sh --test)
+set -euo pipefail
+release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+tree="$(cd "$1" && pwd)" base_url="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+while IFS='=' read -r name value; do
+    export "$name=$value"
+done < <(bash "$release/test_keys.sh" "$release/../build/release/test-keys")
+failures=0
+
+# Each fault: what it is, the words the check must say, and how a copy is given it.
+unsigned_installer() {
+    local msi
+    msi="$(ls windows/*/*.msi)"
+    osslsigncode remove-signature -in "$msi" -out "$scratch/unsigned.msi" >/dev/null
+    mv "$scratch/unsigned.msi" "$msi"
+}
+unsigned_program_in_zip() {
+    local archive
+    archive="$(ls "$PWD"/windows/*/*.zip)"
+    mkdir "$scratch/zip"
+    (cd "$scratch/zip" && /usr/bin/python3 -m zipfile -e "$archive" . &&
+        osslsigncode remove-signature -in "Quendra Finder/quendra-finder.exe" -out unsigned.exe >/dev/null &&
+        mv unsigned.exe "Quendra Finder/quendra-finder.exe" && rm "$archive" &&
+        /usr/bin/python3 -m zipfile -c "$archive" "Quendra Finder")
+    rm -rf "$scratch/zip"
+}
+altered_package() {
+    local deb
+    deb="$(ls debian/pool/*/main/q/quendra-finder/*_amd64.deb | head -n 1)"
+    printf 'x' | dd of="$deb" bs=1 seek=100 conv=notrunc status=none
+}
+altered_index() { echo "Package: stray" >>"$(ls debian/dists/*/main/binary-amd64/Packages | head -n 1)"; }
+stray_file() { echo stray >stray-file; }
+faults=(
+    "an installer without its signature|windows/.*msi: its signature does not verify|unsigned_installer"
+    "a .zip whose program is not signed|zip: the program inside is not signed|unsigned_program_in_zip"
+    "a package that is not the one its index lists|, which does not have its hash|altered_package"
+    "an index that is not the one the Release file lists|Release lists main/binary-amd64/Packages|altered_index"
+    "a file that SHA256SUMS leaves out|SHA256SUMS leaves out: stray-file|stray_file"
+)
+
+if bash "$release/check_release.sh" "$tree" "$base_url" >"$scratch/said" 2>&1; then
+    echo "ok: the release as made passes"
+else
+    echo "FAILED: the release as made passes:"
+    cat "$scratch/said"
+    failures=$((failures + 1))
+fi
+for fault in "${faults[@]}"; do
+    IFS='|' read -r what words alter <<<"$fault"
+    rm -rf "$scratch/copy"
+    cp -a "$tree" "$scratch/copy"
+    (cd "$scratch/copy" && "$alter")
+    if ! bash "$release/check_release.sh" "$scratch/copy" "$base_url" >"$scratch/said" 2>&1 &&
+        grep -q -- "$words" "$scratch/said"; then
+        echo "ok: $what: $(grep -- "$words" "$scratch/said" | head -n 1)"
+    else
+        echo "FAILED: $what is not found:"
+        cat "$scratch/said"
+        failures=$((failures + 1))
+    fi
+done
+exit $((failures > 0))
