@@ -2,18 +2,22 @@
 # Makes throwaway keys for a test release in FOLDER, unless they are there already, and
 # prints the settings that make scripts/release.sh sign with them (name=value lines):
 #   - an OpenPGP key (Ed25519, no passphrase) in a GnuPG home of its own;
-#   - a certificate authority, and a code-signing certificate it issued, with its key in a
-#     PKCS#12 file whose password lies in a file beside it;
+#   - a certificate authority, and a code-signing certificate it issued, whose key lies on
+#     a token, as a real one does: SoftHSM's, reached through PKCS#11 as a hardware token
+#     is, its PIN in a file beside it;
 #   - a timestamp authority's certificate, issued by the same authority, and its key.
 # Every name in them says TEST, and they expire within 90 days: nothing signed with them
 # is to be trusted or published.
 # Usage: test_keys.sh FOLDER
 set -euo pipefail
+bash "$(dirname "${BASH_SOURCE[0]}")/../scripts/install-missing.sh" gnupg openssl softhsm2 \
+    libengine-pkcs11-openssl >&2
 folder="$1"
 mkdir -p "$folder"
 cd "$folder"
 folder="$PWD"
 umask 077
+export SOFTHSM2_CONF="$folder/softhsm2.conf"
 
 if [[ ! -f ready ]]; then
     rm -rf ./*
@@ -42,18 +46,27 @@ if [[ ! -f ready ]]; then
         issue timestamps "Quendra Finder TEST timestamps, never trust" critical,timeStamping
     } >/dev/null 2>&1
     cat timestamps.pem ca.pem >timestamps-chain.pem
-    openssl rand -base64 24 >signer.password
-    openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -out signer.p12 \
-        -passout file:signer.password
-    rm signer.key
+    cat signer.pem ca.pem >signer-chain.pem
+    mkdir tokens
+    printf '%s\n' "directories.tokendir = $folder/tokens" "log.level = ERROR" >softhsm2.conf
+    openssl rand -hex 8 | tr -d '\n' >signer.pin
+    softhsm2-util --init-token --free --label "Quendra Finder TEST" --pin "$(cat signer.pin)" \
+        --so-pin "$(openssl rand -hex 8)" >/dev/null
+    openssl pkcs8 -topk8 -nocrypt -in signer.key -out signer.p8
+    softhsm2-util --import signer.p8 --token "Quendra Finder TEST" --label signer --id 01 \
+        --pin "$(cat signer.pin)" >/dev/null
+    rm signer.key signer.p8
     touch ready
 fi
 
 echo "GNUPGHOME=$folder/gnupg"
 echo "RELEASE_GPG_KEY=$(GNUPGHOME="$folder/gnupg" gpg --batch --with-colons --list-secret-keys 2>/dev/null |
     awk -F: '$1 == "fpr" { print $10; exit }')"
-echo "RELEASE_CODESIGN_PKCS12=$folder/signer.p12"
-echo "RELEASE_CODESIGN_PASSWORD_FILE=$folder/signer.password"
+echo "SOFTHSM2_CONF=$SOFTHSM2_CONF"
+echo "RELEASE_CODESIGN_PKCS11_URI=pkcs11:token=Quendra%20Finder%20TEST;object=signer;type=private"
+echo "RELEASE_CODESIGN_PKCS11_MODULE=/usr/lib/softhsm/libsofthsm2.so"
+echo "RELEASE_CODESIGN_CERTS=$folder/signer-chain.pem"
+echo "RELEASE_CODESIGN_PASSWORD_FILE=$folder/signer.pin"
 echo "RELEASE_CODESIGN_CA=$folder/ca.pem"
 echo "RELEASE_TIMESTAMP_CA=$folder/ca.pem"
 echo "RELEASE_TEST_TIMESTAMP_CERTS=$folder/timestamps-chain.pem"

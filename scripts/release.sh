@@ -119,6 +119,8 @@ for key in $RELEASE_GPG_KEY; do
     signing_keys+=(--local-user "$key")
 done
 export RELEASE_GPG_KEY
+# osslsigncode reaches a token through OpenSSL's PKCS#11 engine.
+[[ -z "${RELEASE_CODESIGN_PKCS11_URI:-}" ]] || bash scripts/install-missing.sh libengine-pkcs11-openssl
 for name in RELEASE_CODESIGN_PKCS12 RELEASE_CODESIGN_PASSWORD_FILE RELEASE_CODESIGN_CERTS \
     RELEASE_CODESIGN_CA RELEASE_TIMESTAMP_CA; do
     [[ -z "${!name:-}" || -r "${!name}" ]] || fail "$name names ${!name}, which cannot be read"
@@ -129,7 +131,7 @@ mkdir -p "$(dirname "$output")"
 stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
 work="$(mktemp -d)"
 windows_builder=
-trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null; rm -rf "$stage" "$work"' EXIT
+trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null || true; rm -rf "$stage" "$work"' EXIT
 if [[ -d "$output" ]]; then
     echo "== publishing into the release already in $output"
     cp -a "$output/." "$stage/"

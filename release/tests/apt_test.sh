@@ -30,7 +30,7 @@ if [[ "$1" == --in-namespace ]]; then
     python3 "$tests/serve.py" "$site" "$served/server.pem" "$served/server.key" \
         >"$logs/$codename-server.out" 2>"$logs/$codename-server.log" &
     server=$!
-    trap 'kill "$server"' EXIT
+    trap 'kill "$server" || true' EXIT
     for _ in $(seq 100); do
         grep -q READY "$logs/$codename-server.out" && break
         sleep 0.1
