@@ -24,6 +24,7 @@ if [[ ! -f ready ]]; then
     mkdir gnupg
     GNUPGHOME="$folder/gnupg" gpg --batch --quiet --passphrase '' --quick-generate-key \
         "Quendra Finder TEST RELEASE, never trust <test-release@invalid>" ed25519 sign 90d 2>/dev/null
+    GNUPGHOME="$folder/gnupg" gpgconf --kill gpg-agent
 
     authority() {
         openssl req -x509 -newkey rsa:3072 -nodes -keyout ca.key -out ca.pem -days 90 \

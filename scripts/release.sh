@@ -131,7 +131,10 @@ mkdir -p "$(dirname "$output")"
 stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
 work="$(mktemp -d)"
 windows_builder=
-trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null || true; rm -rf "$stage" "$work"' EXIT
+# A test release's GnuPG home is its own, and so is the agent gpg starts for it.
+trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null || true
+    ! $test_release || gpgconf --kill gpg-agent
+    rm -rf "$stage" "$work"' EXIT
 if [[ -d "$output" ]]; then
     echo "== publishing into the release already in $output"
     cp -a "$output/." "$stage/"

@@ -120,6 +120,7 @@ for codename in "${codenames[@]}"; do
     done
 done
 bash "$source_dir/release/apt_repository.sh" "$served/later/debian" "$label"
+gpgconf --kill gpg-agent
 
 cp -a "$tree" "$served/packages"
 for packages in "$served"/packages/debian/dists/*/main/binary-*/Packages; do
