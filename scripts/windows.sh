@@ -5,7 +5,8 @@
 # installer's. Installs what is missing, makes a Wine prefix of its own in build/windows,
 # and runs ctest in a private network namespace with only loopback, where the sweeps'
 # hosts listen, and a virtual display. Then builds the three again, apart, in
-# build/windows-again, and fails unless each is the same to the byte.
+# build/windows-again, and fails unless each is the same to the byte; with --no-rebuild it
+# does not, as in CI, where a test release builds them apart and its test compares them.
 # `scripts/windows.sh run` starts the program in such a namespace instead, on the
 # caller's DISPLAY, for a look at it.
 set -euo pipefail
@@ -48,6 +49,7 @@ rm -rf "$lab"
 exit "$status"
 INSIDE
 
+[[ "${1:-}" != --no-rebuild ]] || exit 0
 echo "== the .exe, the .msi and the .zip, built again apart, must be the same to the byte"
 again=build/windows-again
 rm -rf "$again"

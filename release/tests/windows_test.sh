@@ -2,8 +2,8 @@
 # The Windows files of a test release as their users and rebuilders meet them:
 #   - a rebuild of the unsigned program from the same commit (UNSIGNED_PROGRAM, built apart
 #     by scripts/windows.sh), with the published signature attached, is the program in the
-#     .zip and in the installer; the installer made from it, with its published signature
-#     attached, is the published installer;
+#     .zip and in the installer; the .zip made from it is the published one, and so is the
+#     installer made from it, once its published signature is attached;
 #   - the signed installer installs, upgrades an older version, starts the program and
 #     removes it again, under Wine (windows/tests/installer_test.sh), in a private network
 #     namespace.
@@ -43,6 +43,7 @@ website="$(sed -n 's/^QUENDRA_MAKER_WEBSITE:STRING=//p' "$(dirname "$unsigned")/
 attach "$msi.sig" "$scratch/rebuilt/$(basename "$msi")" "$scratch/signed.msi"
 check "the installer made from it, with the published signature, is the published installer" \
     cmp -s "$scratch/signed.msi" "$msi"
+check "the .zip made from it is the published .zip" cmp -s "$scratch/rebuilt/$(basename "$archive")" "$archive"
 
 echo "== the signed installer under Wine"
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
