@@ -43,18 +43,18 @@ if [[ "$1" == --in-namespace ]]; then
         if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
     }
     installed() { [[ "$(in_root dpkg-query -W -f='${Version}' quendra-finder 2>/dev/null)" == "$1" ]]; }
+    update() { in_root apt-get update --error-on=any >"$logs/$codename-update.log" 2>&1; }
     update_succeeds() {
-        in_root apt-get update --error-on=any >"$logs/$codename-update.log" 2>&1 && return
+        update && return
         sed 's/^/    apt: /' "$logs/$codename-update.log"
         return 1
     }
     update_fails() {
         rm -rf "$root/var/lib/apt/lists" && mkdir -p "$root/var/lib/apt/lists/partial"
-        if in_root apt-get update --error-on=any >"$logs/$codename-update.log" 2>&1; then
-            return 1
-        fi
+        ! update || return 1
         grep -E '^(E|W): ' "$logs/$codename-update.log" | head -n 2 | sed 's/^/    apt: /'
     }
+    install_package() { in_root apt-get install -y -q quendra-finder >"$logs/$codename-install.log" 2>&1; }
 
     serve release
     # The README's commands, as a user with sudo types them: the keyring, the source file.
@@ -63,9 +63,7 @@ if [[ "$1" == --in-namespace ]]; then
         test "$(wc -l <<<"$commands")" -eq 2 -a -n "$commands"
     in_root sh -ec "sudo() { \"\$@\"; }; $commands"
     check "apt-get update --error-on=any succeeds" update_succeeds
-    check "apt-get install quendra-finder installs $version" \
-        sh -c "chroot '$root' env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q quendra-finder >'$logs/$codename-install.log' 2>&1"
+    check "apt-get install quendra-finder installs $version" install_package
     check "and it is $version" installed "$version"
     check "the program is there" test -x "$root/usr/bin/quendra-finder"
 
