@@ -138,6 +138,7 @@ Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> tas
     auto reader = [&]() -> asio::awaitable<void> {
         asio::steady_timer pause(io, readerDelay);
         co_await pause.async_wait(discovery::noThrow);
+        outcome.readerStarted = Clock::now();
         for (;;) {
             auto [error, result] = co_await resultsChan.async_receive(discovery::noThrow);
             if (error)

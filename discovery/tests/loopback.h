@@ -119,6 +119,7 @@ private:
 struct Outcome {
     std::vector<discovery::ScanResult> results;
     std::chrono::milliseconds elapsed{};
+    Clock::time_point readerStarted; // when the reader's pause ended and it began taking results
     bool finished = false;
 };
 

@@ -132,8 +132,9 @@ TEST_F(Sweep, BusyReaderHoldsTheProbeUntilHandOver) {
     EXPECT_TRUE(isCompletion(outcome.results[1]));
     EXPECT_GE(outcome.elapsed, readerDelay);
     ASSERT_TRUE(basic.waitUntilAllClosed(1s));
-    auto visit = basic.visits().at(0);
-    EXPECT_GE(*visit.peerClosed - visit.accepted, readerDelay - 200ms)
+    // No margin needed: the result cannot be taken before the reader starts, nor the
+    // connection closed before that, however late the sweep reached host 5.
+    EXPECT_GE(*basic.visits().at(0).peerClosed, outcome.readerStarted)
         << "the probe closed its connection before its result was taken";
 }
 
