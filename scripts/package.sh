@@ -20,12 +20,12 @@
 #     SUITE_RUNS_HERE=1, as CI sets it, the suite runs on this machine beside the build, and
 #     sbuild does not run it for this machine's release.
 # For another architecture, as Debian's own CI cross-builds:
-#   - sbuild cross-builds it (--host, the nocheck profile) in the same root, with the same
-#     lintian and blhc checks;
-#   - the test suite is cross-built too and run on that architecture under emulation
-#     (qemu-user), as root, in a fresh root of the release that holds the other
-#     architecture's libraries beside its own, so no maintainer script runs emulated; the
-#     package is installed there and its installed-program test runs the same way.
+#   - sbuild cross-builds it (--host) in the same root, with the same lintian and blhc
+#     checks, and the test suite with it, which it does not run;
+#   - that suite runs on that architecture under emulation (qemu-user), as root, in a fresh
+#     root of the release that holds the other architecture's libraries beside its own, so
+#     no maintainer script runs emulated; the package is installed there and its
+#     installed-program test runs the same way.
 # Packages come from this machine's Debian mirror, as its apt sources name it, reached with
 # this machine's apt settings (proxies, Check-Valid-Until, ...).
 #
@@ -295,9 +295,8 @@ build_release() {
         echo "== the roots of Debian $release for $host_arch are made"
         return
     fi
-    local build_root fresh_root
+    local build_root
     build_root="$(root_path "$release" buildd)"
-    fresh_root="$(root_path "$release" minbase)"
 
     out="$(leg_folder "$leg")"
     rm -rf "$out" && mkdir -p "$out"
@@ -315,18 +314,25 @@ build_release() {
 $lintian_require_success = 1;
 1;
 CONF
-    # A cross build runs no tests, and so needs none of their build dependencies. Debian
-    # 12's sbuild resolves them with apt-ftparchive, which later roots lack.
-    local cross=() nocheck=()
-    [[ "$host_arch" == "$arch" ]] || cross=(--host="$host_arch"
-        --chroot-setup-commands="apt-get update -q"
-        --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
-    # Nor does a build whose suite runs elsewhere in this run: in autopkgtest, as root, or on
-    # this very machine beside it (SUITE_RUNS_HERE=1, as CI sets it).
-    local other_archs
+    # A cross build builds the tests (without the nocheck profile sbuild would give it),
+    # which debian/rules does not run there, and hands its built tree out (sbuild runs a host
+    # command as a shell line), for a run on their architecture below. Debian 12's sbuild
+    # resolves a cross build's dependencies with apt-ftparchive, which later roots lack. A
+    # build whose suite runs elsewhere in this run builds none of it: in autopkgtest, as
+    # root, or on this very machine beside it (SUITE_RUNS_HERE=1, as CI sets it).
+    local cross=() nocheck=() other_archs
     other_archs="$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,)"
-    if [[ -n "${cross[*]}" ]]; then
-        nocheck=(--profiles=nocheck)
+    if [[ "$host_arch" != "$arch" ]]; then
+        cross=(--host="$host_arch" --profiles=cross
+            --chroot-setup-commands="apt-get update -q"
+            --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
+        cat >>"$out/sbuild.conf" <<CONF
+\$purge_build_directory = 'never';
+\$external_commands = { 'post-build-commands' => [
+    '%SBUILD_CHROOT_EXEC tar -c -C / .%SBUILD_PKGBUILD_DIR >$out/built-tree.tar',
+] };
+1;
+CONF
     elif [[ "${SUITE_RUNS_HERE:-}" == 1 && "$release" == "$VERSION_CODENAME" ]]; then
         nocheck=(--profiles=nocheck)
         echo "== the test suite runs on this machine beside the build; built without it"
@@ -350,7 +356,7 @@ CONF
         echo "sbuild failed for Debian $release (exit status $status); whole log: $log"
         exit 1
     fi
-    [[ -n "${nocheck[*]}" ]] || grep -E '^[0-9]+% tests passed' "$log"
+    [[ -n "${nocheck[*]}${cross[*]}" ]] || grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
 
@@ -367,8 +373,25 @@ CONF
         test_emulated "$release" "$host_arch" "$environment_failure"
         return
     fi
-    check_reproducible "$release" "$number" "$environment_failure"
+    # reprotest's build runs beside the installs, which wait on the mirror much of the time.
+    check_reproducible "$release" "$number" "$environment_failure" >"$out/reprotest.said" 2>&1 &
+    local reproducible=$!
+    check_installs "$release" "$other_archs" &
+    local installs=$!
+    local installs_status=0 reproducible_status=0
+    wait "$installs" || installs_status=$?
+    wait "$reproducible" || reproducible_status=$?
+    cat "$out/reprotest.said"
+    ((reproducible_status == 0)) || exit "$reproducible_status"
+    ((installs_status == 0)) || exit "$installs_status"
+}
 
+# Installs, tests and purges the package in fresh minimal roots of `release`: piuparts, then
+# autopkgtest, which runs the whole suite as root unless `other_archs` run it.
+check_installs() {
+    local release="$1" other_archs="$2"
+    local fresh_root
+    fresh_root="$(root_path "$release" minbase)"
     changes="$(ls "$out"/*_"$arch".changes)"
     echo "== piuparts on a fresh minimal Debian $release"
     status=0
@@ -409,54 +432,41 @@ CONF
     fi
 }
 
-# Cross-builds the test suite for `host_arch` with the release's cross compilers and runs
-# it on that architecture under emulation, as root, where its network tests can have
-# namespaces (and the tun device, bound in); then installs the package and runs its
-# installed-program test the same way. All in a fresh root of the release for this machine
-# that holds `host_arch`'s libraries beside its own, so that no maintainer script runs
-# emulated.
+# Runs the test suite that sbuild's cross build built for `host_arch` on that architecture
+# under emulation, as root, where its network tests can have namespaces (and the tun device,
+# bound in); then installs the package and runs its installed-program test the same way.
+# All in a fresh root of the release for this machine that holds `host_arch`'s libraries
+# beside its own, so that no maintainer script runs emulated. The built tree goes where it
+# was built, where its test files name it. The catalogues test checks the sources, not the
+# program, with the translation tools, which the root goes without.
 test_emulated() {
     local release="$1" host_arch="$2" environment_failure="$3"
     local check="$out/emulated"
     mkdir -p "$check"
-    local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.* "$out"/*.deb)
+    local debs=("$out"/*_"$host_arch".deb)
     echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
-    mmdebstrap "${root_options[@]}" --variant=buildd --architectures="$arch,$host_arch" \
-        --include="crossbuild-essential-$host_arch,file,xvfb,xauth,desktop-file-utils,appstream" \
-        --customize-hook="copy-in ${sources[*]} /srv" \
+    mmdebstrap "${root_options[@]}" --variant=apt --architectures="$arch,$host_arch" \
+        --include="cmake,file,xvfb,xauth,desktop-file-utils,appstream,dbus-daemon,iproute2,python3-dbusmock,qt6-translations-l10n,libqt6test6:$host_arch" \
+        --customize-hook="copy-in $out/built-tree.tar ${debs[*]} /srv" \
         --customize-hook='mkdir -p "$1/dev/net" && touch "$1/dev/net/tun" && mount --bind /dev/net/tun "$1/dev/net/tun"' \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
-            cd /srv
-            mkdir result
-            dpkg-source -x $(basename "$dsc") source >/dev/null
-            # The build dependencies of the tests: apt cannot take those that are for all
-            # architectures as the other architecture asks them.
-            apt-get build-dep -y -q --no-install-recommends -a $host_arch -P nocheck ./source >result/install.log
-            apt-get install -y -q --no-install-recommends libgtest-dev:$host_arch python3-dbusmock \
-                dbus-daemon iproute2 qt6-translations-l10n >>result/install.log
-            cd source
-            # The flags the package builds with, less debug information that no one reads here.
-            DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-architecture -a $host_arch -c dh_auto_configure \
-                -B ../build -- -DBUILD_TESTING=ON >/dev/null
-            dpkg-architecture -a $host_arch -c dh_auto_build -B ../build >../result/build.log 2>&1 ||
-                { echo build >../result/failed; exit 0; }
-            file -b ../build/qt/tests/window_tests | cut -d, -f1-2 >../result/test-binary
+            mkdir /srv/result
+            tar -x -f /srv/built-tree.tar -C / --no-same-owner
+            build=\$(dirname \$(ls -d /build/*/*/obj-*/CTestTestfile.cmake))
+            file -b \$build/qt/tests/window_tests | cut -d, -f1-2 >/srv/result/test-binary
+            apt-get install -y -q --no-install-recommends /srv/${name}_*_$host_arch.deb >/srv/result/install.log
             status=0
-            (cd ../build && ctest --verbose -j 2) >../result/ctest.log 2>&1 || status=\$?
-            echo \$status >../result/suite-status
-            apt-get install -y -q --no-install-recommends ../${name}_*_$host_arch.deb >>../result/install.log
+            (cd \$build && ctest --verbose -j 2 -E ^catalogues\$) >/srv/result/ctest.log 2>&1 || status=\$?
+            echo \$status >/srv/result/suite-status
             status=0
-            AUTOPKGTEST_TMP=\$(mktemp -d) sh debian/tests/installed >../result/installed.log 2>&1 || status=\$?
-            echo \$status >../result/installed-status'" \
+            cd \$build/..
+            AUTOPKGTEST_TMP=\$(mktemp -d) sh debian/tests/installed >/srv/result/installed.log 2>&1 || status=\$?
+            echo \$status >/srv/result/installed-status'" \
         --customize-hook='umount "$1/dev/net/tun"' \
         --customize-hook="sync-out /srv/result $check" \
         "$release" /dev/null "$mirror" >"$check/mmdebstrap.log" 2>&1 || true
+    rm "$out/built-tree.tar"
     # What the hook left says how it went; with nothing, its root was not made.
-    if [[ -f "$check/failed" ]]; then
-        tail -n 60 "$check/build.log"
-        echo "The test suite did not build for $host_arch on Debian $release; whole log: $check/build.log"
-        exit 1
-    fi
     if [[ ! -f "$check/suite-status" || ! -f "$check/installed-status" ]]; then
         tail -n 40 "$check/mmdebstrap.log"
         echo "Could not set up a root of Debian $release for $host_arch; whole log: $check/mmdebstrap.log"
@@ -469,6 +479,8 @@ test_emulated() {
         exit 1
     fi
     sed -n '/tests passed/,/^Total Test time/p' "$check/ctest.log"
+    echo "not run on $host_arch: catalogues, a check of the sources (not of the program) with" \
+        "the translation tools, which this root leaves out"
     # What skipped, and why, from the tests' own words (ctest runs two at once, so its
     # verbose log numbers each line by test).
     awk '/: Skipped$/ { getline reason; sub(/^[0-9]+: /, "", reason); print "skipped: " reason }
