@@ -44,15 +44,17 @@ readonly release_broken=75
 
 as_root=()
 ((EUID == 0)) || as_root=(sudo)
-# sbuild 0.89 (Debian 13) sets up its namespace's network with ip, which it only recommends.
-bash scripts/install-missing.sh sbuild mmdebstrap uidmap piuparts autopkgtest \
-    dpkg-dev debian-archive-keyring git xz-utils blhc iproute2
-
 roots_only=false
 if [[ "${1:-}" == --roots-only ]]; then
     roots_only=true
     shift
 fi
+# What makes the roots (passwd's usermod gives this user its subordinate ids); then what
+# builds and checks in them. sbuild 0.89 (Debian 13) sets up its namespace's network with
+# ip, which it only recommends.
+tools=(mmdebstrap uidmap passwd dpkg-dev debian-archive-keyring git xz-utils)
+$roots_only || tools+=(sbuild piuparts autopkgtest blhc iproute2)
+bash scripts/install-missing.sh "${tools[@]}"
 . /etc/os-release
 legs=("${@:-$VERSION_CODENAME}")
 releases=()
@@ -160,6 +162,31 @@ for release in "${releases[@]}" stable; do
     fi
 done
 
+# Debian's number for `release`: its own, or for testing and unstable, which have none yet,
+# the one stable's successor will have.
+release_number() {
+    local number
+    number="$(release_field "$1" Version)"
+    [[ -n "$number" ]] || number=$(($(release_field stable Version | cut -d. -f1) + 1))
+    echo "${number%%.*}"
+}
+
+# The suite runs under emulation once for each other architecture, on the newest release
+# built for it: what the architecture changes shows there, and what an older release
+# changes shows on this machine's architecture. Prints that leg for `host_arch`.
+suite_leg() {
+    local leg newest="" newest_number=0
+    for leg in "${legs[@]}"; do
+        [[ "$leg" == *:"$1" ]] || continue
+        local number
+        number="$(release_number "${leg%%:*}")"
+        if ((number > newest_number)); then
+            newest="$leg" newest_number="$number"
+        fi
+    done
+    echo "$newest"
+}
+
 # The upstream tarball: what is committed, with any changes to tracked files, taken once
 # as a commit, so that a commit made while the releases build changes none of them. git
 # stash create fails, saying nothing, on an index whose file times are stale (a copied
@@ -265,16 +292,10 @@ build_release() {
     local leg="$1"
     local release="${leg%%:*}" host_arch="$arch"
     [[ "$leg" != *:* ]] || host_arch="${leg#*:}"
-    local suite number
+    local suite number update=1
     suite="$(release_field "$release" Suite)"
-    number="$(release_field "$release" Version)"
-    number="${number%%.*}"
-    local update=1
-    if [[ -z "$number" ]]; then
-        number="$(release_field stable Version)"
-        number=$((${number%%.*} + 1))
-        update=0
-    fi
+    number="$(release_number "$release")"
+    [[ -n "$(release_field "$release" Version)" ]] || update=0
     local environment_failure=1
     [[ "$suite" == testing || "$suite" == unstable ]] && environment_failure=$release_broken
     # What the changelog names and sbuild builds for: unstable by that name, as Debian
@@ -322,17 +343,25 @@ CONF
     # root, or on this very machine beside it (SUITE_RUNS_HERE=1, as CI sets it).
     local cross=() nocheck=() other_archs
     other_archs="$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,)"
+    local suite_here=true
     if [[ "$host_arch" != "$arch" ]]; then
-        cross=(--host="$host_arch" --profiles=cross
+        cross=(--host="$host_arch"
             --chroot-setup-commands="apt-get update -q"
             --chroot-setup-commands="apt-get install -y -q --no-install-recommends apt-utils")
-        cat >>"$out/sbuild.conf" <<CONF
+        if [[ "$(suite_leg "$host_arch")" != "$leg" ]]; then
+            suite_here=false
+            nocheck=(--profiles=cross,nocheck)
+            echo "== the test suite runs on $host_arch for $(suite_leg "$host_arch"); built without it"
+        else
+            cross+=(--profiles=cross)
+            cat >>"$out/sbuild.conf" <<CONF
 \$purge_build_directory = 'never';
 \$external_commands = { 'post-build-commands' => [
     '%SBUILD_CHROOT_EXEC tar -c -C / .%SBUILD_PKGBUILD_DIR >$out/built-tree.tar',
 ] };
 1;
 CONF
+        fi
     elif [[ "${SUITE_RUNS_HERE:-}" == 1 && "$release" == "$VERSION_CODENAME" ]]; then
         nocheck=(--profiles=nocheck)
         echo "== the test suite runs on this machine beside the build; built without it"
@@ -370,7 +399,7 @@ CONF
     echo "all there"
 
     if [[ "$host_arch" != "$arch" ]]; then
-        test_emulated "$release" "$host_arch" "$environment_failure"
+        test_emulated "$release" "$host_arch" "$environment_failure" "$suite_here"
         return
     fi
     # reprotest's build runs beside the installs, which wait on the mirror much of the time.
@@ -432,59 +461,68 @@ check_installs() {
     fi
 }
 
-# Runs the test suite that sbuild's cross build built for `host_arch` on that architecture
-# under emulation, as root, where its network tests can have namespaces (and the tun device,
-# bound in); then installs the package and runs its installed-program test the same way.
-# All in a fresh root of the release for this machine that holds `host_arch`'s libraries
-# beside its own, so that no maintainer script runs emulated. The built tree goes where it
-# was built, where its test files name it. The catalogues test checks the sources, not the
-# program, with the translation tools, which the root goes without.
+# Runs the test suite that sbuild's cross build built for `host_arch` (where `with_suite`)
+# on that architecture under emulation, as root, where its network tests can have namespaces
+# (and the tun device, bound in); then installs the package and runs its installed-program
+# test the same way. All in a fresh root of the release for this machine that holds
+# `host_arch`'s libraries beside its own, so that no maintainer script runs emulated. The
+# built tree goes where it was built, where its test files name it. The catalogues test
+# checks the sources, not the program, with the translation tools, which the root goes
+# without.
 test_emulated() {
-    local release="$1" host_arch="$2" environment_failure="$3"
+    local release="$1" host_arch="$2" environment_failure="$3" with_suite="$4"
     local check="$out/emulated"
     mkdir -p "$check"
-    local debs=("$out"/*_"$host_arch".deb)
-    echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
+    git show "$snapshot:debian/tests/installed" >"$check/installed-test"
+    local files=("$check/installed-test" "$out"/*_"$host_arch".deb) suite=:
+    if $with_suite; then
+        echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
+        files+=("$out/built-tree.tar")
+        suite="tar -x -f /srv/built-tree.tar -C / --no-same-owner
+            build=\$(dirname \$(ls -d /build/*/*/obj-*/CTestTestfile.cmake))
+            file -b \$build/qt/tests/window_tests | cut -d, -f1-2 >/srv/result/test-binary
+            (cd \$build && ctest --verbose -j 2 -E ^catalogues\$) >/srv/result/ctest.log 2>&1 || status=\$?"
+    else
+        echo "== the installed program on $host_arch, under emulation (qemu-user)"
+    fi
     mmdebstrap "${root_options[@]}" --variant=apt --architectures="$arch,$host_arch" \
         --include="cmake,file,xvfb,xauth,desktop-file-utils,appstream,dbus-daemon,iproute2,python3-dbusmock,qt6-translations-l10n,libqt6test6:$host_arch" \
-        --customize-hook="copy-in $out/built-tree.tar ${debs[*]} /srv" \
+        --customize-hook="copy-in ${files[*]} /srv" \
         --customize-hook='mkdir -p "$1/dev/net" && touch "$1/dev/net/tun" && mount --bind /dev/net/tun "$1/dev/net/tun"' \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
             mkdir /srv/result
-            tar -x -f /srv/built-tree.tar -C / --no-same-owner
-            build=\$(dirname \$(ls -d /build/*/*/obj-*/CTestTestfile.cmake))
-            file -b \$build/qt/tests/window_tests | cut -d, -f1-2 >/srv/result/test-binary
             apt-get install -y -q --no-install-recommends /srv/${name}_*_$host_arch.deb >/srv/result/install.log
             status=0
-            (cd \$build && ctest --verbose -j 2 -E ^catalogues\$) >/srv/result/ctest.log 2>&1 || status=\$?
+            $suite
             echo \$status >/srv/result/suite-status
             status=0
-            cd \$build/..
-            AUTOPKGTEST_TMP=\$(mktemp -d) sh debian/tests/installed >/srv/result/installed.log 2>&1 || status=\$?
+            AUTOPKGTEST_TMP=\$(mktemp -d) sh /srv/installed-test >/srv/result/installed.log 2>&1 || status=\$?
             echo \$status >/srv/result/installed-status'" \
         --customize-hook='umount "$1/dev/net/tun"' \
         --customize-hook="sync-out /srv/result $check" \
         "$release" /dev/null "$mirror" >"$check/mmdebstrap.log" 2>&1 || true
-    rm "$out/built-tree.tar"
+    rm -f "$out/built-tree.tar"
     # What the hook left says how it went; with nothing, its root was not made.
     if [[ ! -f "$check/suite-status" || ! -f "$check/installed-status" ]]; then
         tail -n 40 "$check/mmdebstrap.log"
         echo "Could not set up a root of Debian $release for $host_arch; whole log: $check/mmdebstrap.log"
         exit "$environment_failure"
     fi
-    echo "test programs: $(cat "$check/test-binary")"
-    if (($(cat "$check/suite-status") != 0)); then
-        cat "$check/ctest.log"
-        echo "The test suite failed on $host_arch for Debian $release; whole log: $check/ctest.log"
-        exit 1
+    if $with_suite; then
+        echo "test programs: $(cat "$check/test-binary")"
+        if (($(cat "$check/suite-status") != 0)); then
+            cat "$check/ctest.log"
+            echo "The test suite failed on $host_arch for Debian $release; whole log: $check/ctest.log"
+            exit 1
+        fi
+        sed -n '/^[0-9]*% tests passed/,/^Total Test time/p' "$check/ctest.log"
+        echo "not run on $host_arch: catalogues, a check of the sources (not of the program) with" \
+            "the translation tools, which this root leaves out"
+        # What skipped, and why, from the tests' own words (ctest runs two at once, so its
+        # verbose log numbers each line by test).
+        awk '/: Skipped$/ { getline reason; sub(/^[0-9]+: /, "", reason); print "skipped: " reason }
+            /SKIP   : / { sub(/^[0-9]+: SKIP   : /, "skipped: "); print }' "$check/ctest.log"
     fi
-    sed -n '/tests passed/,/^Total Test time/p' "$check/ctest.log"
-    echo "not run on $host_arch: catalogues, a check of the sources (not of the program) with" \
-        "the translation tools, which this root leaves out"
-    # What skipped, and why, from the tests' own words (ctest runs two at once, so its
-    # verbose log numbers each line by test).
-    awk '/: Skipped$/ { getline reason; sub(/^[0-9]+: /, "", reason); print "skipped: " reason }
-        /SKIP   : / { sub(/^[0-9]+: SKIP   : /, "skipped: "); print }' "$check/ctest.log"
     cat "$check/installed.log"
     if (($(cat "$check/installed-status") != 0)); then
         echo "The installed program failed its test on $host_arch for Debian $release"
