@@ -167,7 +167,7 @@ authenticode() {
     local timestamp=(-ts "${RELEASE_TIMESTAMP_URL:-}")
     if $test_release; then
         # A test authority of its own, where this osslsigncode has one (2.6 and later).
-        if osslsigncode --help 2>&1 | grep -q -- -TSA-certs; then
+        if grep -q -- -TSA-certs <<<"$(osslsigncode --help 2>&1)"; then
             timestamp=(-TSA-certs "$RELEASE_TEST_TIMESTAMP_CERTS" -TSA-key "$RELEASE_TEST_TIMESTAMP_KEY"
                 -TSA-time "$(date +%s)")
         else

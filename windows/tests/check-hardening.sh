@@ -15,7 +15,8 @@ check() {
 }
 has() { grep -qE "$1" <<<"$headers"; }
 says() { grep -qF "$1" <<<"$text"; }
-calls() { grep -vE '^__stack_chk_' <<<"$called" | grep -qE "$1"; }
+# One reader, not a pipe into grep -q, whose early exit would fail the pipe (pipefail).
+calls() { awk -v pattern="$1" '!/^__stack_chk_/ && $0 ~ pattern { found = 1 } END { exit !found }' <<<"$called"; }
 check "ASLR (DYNAMIC_BASE)" has '^\s+DYNAMIC_BASE$'
 check "ASLR with high entropy (HIGH_ENTROPY_VA)" has '^\s+HIGH_ENTROPY_VA$'
 check "relocations, without which Windows cannot move it" has '^\s*[0-9]+ \.reloc '
