@@ -45,15 +45,18 @@ for dists in "$tree"/debian/dists/*/; do
         failed "debian/dists/$codename/Release.gpg is not a signature of Release by the release's key"
     gpgv --keyring "$keyring" --output "$scratch/Release" "$dists/InRelease" >/dev/null 2>&1 || true
     cmp -s "$scratch/Release" "$dists/Release" || failed "debian/dists/$codename: InRelease and Release differ"
-    sha256_field "$dists/Release" | check_listed "$dists" "debian/dists/$codename/Release"
+    # Each check_listed reads from a process substitution, not a pipe: in a pipe it would run
+    # in a subshell, and the failures it counts would be lost.
+    check_listed "$dists" "debian/dists/$codename/Release" < <(sha256_field "$dists/Release")
     for packages in "$dists"/main/binary-*/Packages; do
-        awk '/^Filename: / { path = $2 } /^Size: / { size = $2 } /^SHA256: / { hash = $2 }
+        check_listed "$tree/debian" "${packages#"$tree"/}" < <(awk '
+            /^Filename: / { path = $2 } /^Size: / { size = $2 } /^SHA256: / { hash = $2 }
             /^$/ { if (path) print hash, size, path; path = "" } END { if (path) print hash, size, path }' \
-            "$packages" | check_listed "$tree/debian" "${packages#"$tree"/}"
+            "$packages")
     done
     sources="$dists/main/source/Sources"
     directory="$(sed -n 's/^Directory: //p' "$sources" | head -n 1)"
-    sha256_field "$sources" | check_listed "$tree/debian/$directory" "${sources#"$tree"/}"
+    check_listed "$tree/debian/$directory" "${sources#"$tree"/}" < <(sha256_field "$sources")
 done
 
 signed_by_key "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS" || failed "SHA256SUMS.asc is not a signature of SHA256SUMS by the release's key"

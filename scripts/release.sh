@@ -66,8 +66,9 @@ $test_release && base_url="${base_url:-https://downloads.example.com/quendra-fin
 [[ -n "$base_url" ]] || fail "no base URL: give --base-url or RELEASE_BASE_URL"
 base_url="${base_url%/}"
 
-bash scripts/install-missing.sh apt-utils gnupg osslsigncode msitools wixl python3-olefile \
-    python3-yaml python3-jsonschema xz-utils openssl dpkg-dev git
+source scripts/windows-packages.sh
+bash scripts/install-missing.sh apt-utils gnupg osslsigncode python3-yaml python3-jsonschema \
+    xz-utils openssl dpkg-dev git "${windows_build_packages[@]}"
 
 if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then
     git status --short >&2

@@ -11,10 +11,8 @@
 # caller's DISPLAY, for a look at it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/install-missing.sh \
-    cmake make python3 libasio-dev googletest g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool iproute2 librsvg2-bin \
-    wixl msitools python3-olefile fonts-wine
+source scripts/windows-packages.sh
+bash scripts/install-missing.sh "${windows_build_packages[@]}" "${windows_test_packages[@]}"
 cmake --preset windows -S . >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 

@@ -6,7 +6,7 @@ set -euo pipefail
 release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tree="$(cd "$1" && pwd)" base_url="$2"
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+trap 'GNUPGHOME="${GNUPGHOME:-}" gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$scratch"' EXIT
 while IFS='=' read -r name value; do
     export "$name=$value"
 done < <(bash "$release/test_keys.sh" "$release/../build/release/test-keys")
@@ -29,12 +29,23 @@ unsigned_program_in_zip() {
         /usr/bin/python3 -m zipfile -c "$archive" "Quendra Finder")
     rm -rf "$scratch/zip"
 }
+# SHA256SUMS made anew over the changed tree, and signed again, so that the check meant for
+# the fault must find it alone.
+summed_again() {
+    find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS
+    gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --armor --detach-sign \
+        --output SHA256SUMS.asc SHA256SUMS
+}
 altered_package() {
     local deb
     deb="$(ls debian/pool/*/main/q/quendra-finder/*_amd64.deb | head -n 1)"
     printf 'x' | dd of="$deb" bs=1 seek=100 conv=notrunc status=none
+    summed_again
 }
-altered_index() { echo "Package: stray" >>"$(ls debian/dists/*/main/binary-amd64/Packages | head -n 1)"; }
+altered_index() {
+    echo "Package: stray" >>"$(ls debian/dists/*/main/binary-amd64/Packages | head -n 1)"
+    summed_again
+}
 stray_file() { echo stray >stray-file; }
 faults=(
     "an installer without its signature|windows/.*msi: its signature does not verify|unsigned_installer"
