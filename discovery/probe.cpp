@@ -2,10 +2,12 @@
 
 #include "discovery/hardware_address.h"
 #include "discovery/reply_reader.h"
+#include "discovery/signal.h"
 #include "discovery/subnet.h"
 
 #include <asio/buffer.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
@@ -13,6 +15,7 @@
 #include <asio/write.hpp>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace discovery {
@@ -39,10 +42,21 @@ asio::awaitable<void> exchange(asio::ip::tcp::socket& socket, std::string reques
     co_await readReply(socket, recognizer);
 }
 
+// Sends the name of the device at `address`, once found, after its line was taken.
+asio::awaitable<void> sendHostName(asio::ip::address_v4 address, std::string ip, NameSources names,
+                                   std::shared_ptr<Signal> lineTaken, ResultsChannel& resultsChan) {
+    auto hostName = co_await findHostName(address, std::move(names));
+    co_await lineTaken->wait();
+    if (hostName.empty())
+        co_return;
+    ScanResult nameResult{std::move(ip), {}, {}, {}, std::move(hostName)};
+    co_await resultsChan.async_send(asio::error_code{}, std::move(nameResult), noThrow);
+}
+
 } // namespace
 
 asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChannel& resultsChan,
-                                std::uint16_t port) {
+                                std::uint16_t port, std::optional<NameSources> names) {
     auto ip = subnet + "." + std::to_string(lastOctet);
     auto address = parseHostAddress(ip);
     if (!address)
@@ -65,7 +79,19 @@ asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChanne
         // The connection stays open until the reader has taken the result.
         ScanResult deviceResult{
             ip, std::move(deviceName), {}, hardwareAddressOf(*address, connectedAt)};
+        std::shared_ptr<Signal> lineTaken;
+        if (names) {
+            // Asked at once, beside the line's hand-over, and on its own: nothing here
+            // waits for it.
+            auto executor = co_await asio::this_coro::executor;
+            lineTaken = std::make_shared<Signal>(executor);
+            asio::co_spawn(executor,
+                           sendHostName(*address, ip, std::move(*names), lineTaken, resultsChan),
+                           asio::detached);
+        }
         co_await resultsChan.async_send(asio::error_code{}, std::move(deviceResult), noThrow);
+        if (lineTaken)
+            lineTaken->raise();
     }
 }
 

@@ -23,13 +23,16 @@ namespace discovery {
 
 /// One value on the results stream. A device result has IP and Name set, and
 /// HardwareAddress when this computer's neighbour table holds the device's own
-/// ("3C:71:BF:12:34:56"); a status result has only Msg. Readers tell them apart by whether
-/// IP is empty.
+/// ("3C:71:BF:12:34:56"); a status result has only Msg. Where a sweep asks devices' names,
+/// a name result follows a device's result once its name is found: IP and HostName, the
+/// whole name ("kitchen-sensor.local"), and nothing else. Readers tell them apart by
+/// whether IP, then Name, is empty.
 struct ScanResult {
     std::string IP;
     std::string Name;
     std::string Msg;
     std::string HardwareAddress = {};
+    std::string HostName = {};
 };
 
 /// The results stream: a hand-off queue with no buffer, so a send completes only once

@@ -39,10 +39,11 @@ private:
 };
 
 asio::awaitable<void> runProbe(std::string subnet, int lastOctet, ResultsChannel& resultsChan,
-                               std::uint16_t port, ProbeSlots& sem, WaitGroup& wg) {
+                               std::uint16_t port, std::optional<NameSources> names,
+                               ProbeSlots& sem, WaitGroup& wg) {
     // probeHost returns only once its connection is closed, and only after its result
     // was handed over, so the slot is held until both.
-    co_await probeHost(std::move(subnet), lastOctet, resultsChan, port);
+    co_await probeHost(std::move(subnet), lastOctet, resultsChan, port, std::move(names));
     sem.try_receive([](auto...) {});
     wg.done();
 }
@@ -50,7 +51,7 @@ asio::awaitable<void> runProbe(std::string subnet, int lastOctet, ResultsChannel
 } // namespace
 
 asio::awaitable<void> scanNetwork(std::string subnet, ResultsChannel& resultsChan,
-                                  std::uint16_t port) {
+                                  std::uint16_t port, std::optional<NameSources> names) {
     auto executor = co_await asio::this_coro::executor;
     // sem and wg live in this frame, which outlives every probe because it waits on wg.
     ProbeSlots sem(executor, maxProbes);
@@ -58,7 +59,7 @@ asio::awaitable<void> scanNetwork(std::string subnet, ResultsChannel& resultsCha
     for (int i = firstHost; i <= lastHost; ++i) {
         wg.add();
         co_await sem.async_send(noThrow);
-        asio::co_spawn(executor, runProbe(subnet, i, resultsChan, port, sem, wg), asio::detached);
+        asio::co_spawn(executor, runProbe(subnet, i, resultsChan, port, names, sem, wg), asio::detached);
     }
     co_await wg.wait();
     ScanResult completion{{}, {}, std::string(scanCompleteMessage)};

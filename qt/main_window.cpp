@@ -87,7 +87,8 @@ void MainWindow::onScanTapped() {
     clearResults(resultsBox);
     appendPlainLine(resultsBox, tr("Scanning..."));
     asio::co_spawn(engine.executor(),
-                   discovery::scanNetwork(subnetEntry->text().toStdString(), engine.resultsChan()),
+                   discovery::scanNetwork(subnetEntry->text().toStdString(), engine.resultsChan(),
+                                          discovery::httpPort, discovery::systemNameSources()),
                    asio::detached);
 }
 

@@ -2,6 +2,7 @@
 
 #include "discovery/local_subnets.h"
 #include "qt/network_names.h"
+#include "qt/plain_text.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -42,30 +43,6 @@ QString kindName(discovery::LinkKind kind) {
     return NetworkMenu::tr("Other");
 }
 
-// A name comes from whoever named the network, anyone within radio range of a Wi-Fi
-// network among them, and is shown as written, as plain text. What would break the line
-// or turn the text around it shows as U+FFFD: control characters, line and paragraph
-// breaks, and direction overrides, embeddings and isolates. A name with right-to-left
-// letters is then isolated, so that it keeps its place in the line; others need not be,
-// and are laid out faster without.
-QString shownName(const QString& name) {
-    QString shown;
-    bool rightToLeft = false;
-    for (auto c : name) {
-        auto direction = c.direction();
-        rightToLeft = rightToLeft || direction == QChar::DirR || direction == QChar::DirAL;
-        bool breaksLine = c.category() == QChar::Other_Control ||
-                          c.category() == QChar::Separator_Line ||
-                          c.category() == QChar::Separator_Paragraph;
-        bool turnsText = (direction >= QChar::DirLRE && direction <= QChar::DirPDF) ||
-                         (direction >= QChar::DirLRI && direction <= QChar::DirPDI);
-        shown += breaksLine || turnsText ? QChar(QChar::ReplacementCharacter) : c;
-    }
-    if (!rightToLeft)
-        return shown;
-    return QChar(0x2068) + shown + QChar(0x2069); // first strong isolate ... pop isolate
-}
-
 QString lineText(const discovery::LocalSubnet& subnet, const QString& name) {
     auto prefix = QString::fromStdString(subnet.Prefix);
     auto interface = QString::fromStdString(subnet.Interface);
@@ -77,7 +54,7 @@ QString lineText(const discovery::LocalSubnet& subnet, const QString& name) {
     //: the user, or a Wi-Fi network's own name), its kind and its interface, as in
     //: "192.168.1   HomeNet · Wi-Fi (wlp2s0)".
     return NetworkMenu::tr("%1   %2 · %3 (%4)")
-        .arg(prefix, shownName(name), kindName(subnet.Kind), interface);
+        .arg(prefix, plainText(name), kindName(subnet.Kind), interface);
 }
 
 // Draws each line at most a sensible width wide, cut in the middle, so that a long name

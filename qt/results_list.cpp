@@ -1,7 +1,9 @@
 #include "qt/results_list.h"
 
+#include "discovery/host_name.h"
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
+#include "qt/plain_text.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -21,23 +23,57 @@ struct ResultsList {
     Q_DECLARE_TR_FUNCTIONS(ResultsList)
 };
 
-// A device line: a link to its page, and beside it, in the secondary text colour, its
-// hardware address when it has one.
-QLabel* createLinkLine(const QString& text, const QUrl& url, const QString& hardwareAddress) {
-    auto* link = new QLabel;
+// Where a device line keeps what it shows, for its name to fill in later.
+constexpr char deviceAddressProperty[] = "deviceAddress";
+constexpr char hardwareAddressProperty[] = "hardwareAddress";
+constexpr char hostNameProperty[] = "hostName";
+constexpr qsizetype longestShownName = 40;
+
+// A device line's look, its tooltip and what a screen reader says of it: a link to its
+// page, and beside it, in the secondary text colour, its hardware address when it has
+// one, then its name when it has one: its short form, cut in the middle when long, with
+// the whole in the tooltip and in what is heard.
+void describeDeviceLine(QLabel* link, const QString& text, const QUrl& url) {
+    auto hardwareAddress = link->property(hardwareAddressProperty).toString();
+    auto hostName = link->property(hostNameProperty).toString();
     auto markup = QStringLiteral("<a href=\"%1\">%2</a>")
                       .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
-    auto toolTip = url.toString();
+    QStringList heard;
     if (!hardwareAddress.isEmpty()) {
         markup += QStringLiteral("&emsp;<span style=\"color: %1\">%2</span>")
                       .arg(link->palette().color(QPalette::PlaceholderText).name(),
                            hardwareAddress.toHtmlEscaped());
-        auto heard = ResultsList::tr("Hardware address %1").arg(hardwareAddress);
-        link->setAccessibleDescription(heard);
-        toolTip += QLatin1Char('\n') + heard;
+        heard << ResultsList::tr("Hardware address %1").arg(hardwareAddress);
+    }
+    if (!hostName.isEmpty()) {
+        auto shortName = QString::fromStdString(
+            std::string(discovery::shortHostName(hostName.toStdString())));
+        markup += QStringLiteral("&emsp;") +
+                  plainText(shortenedInTheMiddle(shortName, longestShownName)).toHtmlEscaped();
+        //: A found device's name on its network, as in "Name kitchen-sensor.local".
+        heard << ResultsList::tr("Name %1").arg(plainText(hostName));
     }
     link->setText(markup);
+    link->setAccessibleDescription(heard.join(QLatin1Char('\n')));
+    link->setToolTip(QStringList{url.toString(), heard.join(QLatin1Char('\n'))}.join(QLatin1Char('\n')).trimmed());
+}
+
+// Adds an action to the line's context menu that copies `copied`.
+QAction* addCopy(QLabel* link, const QString& name, const QString& copied) {
+    auto* copy = new QAction(name, link);
+    QObject::connect(copy, &QAction::triggered, link,
+                     [copied] { QGuiApplication::clipboard()->setText(copied); });
+    link->addAction(copy);
+    return copy;
+}
+
+QLabel* createLinkLine(const QString& text, const QUrl& url, const discovery::ScanResult& res) {
+    auto* link = new QLabel;
+    link->setProperty(deviceAddressProperty, QString::fromStdString(res.IP));
+    auto hardwareAddress = QString::fromStdString(res.HardwareAddress);
+    link->setProperty(hardwareAddressProperty, hardwareAddress);
     link->setTextFormat(Qt::RichText);
+    describeDeviceLine(link, text, url);
     link->setOpenExternalLinks(true); // through QDesktopServices::openUrl
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFocusPolicy(Qt::StrongFocus);
@@ -45,23 +81,42 @@ QLabel* createLinkLine(const QString& text, const QUrl& url, const QString& hard
     link->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // Screen readers read the line as it looks, not its markup.
     link->setAccessibleName(text);
-    link->setToolTip(toolTip);
     // Its context menu, in place of the label's own: the address or the link, to copy.
     link->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto addCopy = [link](const QString& name, const QString& copied) {
-        auto* copy = new QAction(name, link);
-        QObject::connect(copy, &QAction::triggered, link,
-                         [copied] { QGuiApplication::clipboard()->setText(copied); });
-        link->addAction(copy);
-        return copy;
-    };
-    auto* copyAddress = addCopy(ResultsList::tr("Copy &Address"), url.host());
+    auto* copyAddress = addCopy(link, ResultsList::tr("Copy &Address"), url.host());
     copyAddress->setShortcut(QKeySequence::Copy);
     copyAddress->setShortcutContext(Qt::WidgetShortcut);
-    addCopy(ResultsList::tr("Copy &Link"), url.toString());
+    addCopy(link, ResultsList::tr("Copy &Link"), url.toString());
     if (!hardwareAddress.isEmpty())
-        addCopy(ResultsList::tr("Copy &Hardware Address"), hardwareAddress);
+        addCopy(link, ResultsList::tr("Copy &Hardware Address"), hardwareAddress);
     return link;
+}
+
+// The newest line of the device at `ip`, if the list shows one.
+QLabel* deviceLine(QWidget* resultsBox, const QString& ip) {
+    auto* lines = resultsBox->layout();
+    for (int i = lines->count() - 1; i >= 0; --i) {
+        auto* line = qobject_cast<QLabel*>(lines->itemAt(i)->widget());
+        if (line && line->property(deviceAddressProperty).toString() == ip)
+            return line;
+    }
+    return nullptr;
+}
+
+// A name found after its line was shown fills in on that line, in place: the line keeps
+// its place, its focus and its link, and nothing is announced.
+void showHostName(QWidget* resultsBox, const discovery::ScanResult& res) {
+    auto ip = QString::fromStdString(res.IP);
+    auto* line = deviceLine(resultsBox, ip);
+    auto hostName = QString::fromStdString(res.HostName);
+    if (!line || line->property(hostNameProperty).toString() == hostName)
+        return;
+    bool named = !line->property(hostNameProperty).toString().isEmpty();
+    line->setProperty(hostNameProperty, hostName);
+    describeDeviceLine(line, line->accessibleName(), deviceUrl(res.IP));
+    if (named)
+        line->removeAction(line->actions().constLast());
+    addCopy(line, ResultsList::tr("Copy &Name"), hostName);
 }
 
 void addLine(QWidget* resultsBox, QLabel* line) {
@@ -117,12 +172,15 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res) {
     QString text;
+    if (!res.IP.empty() && res.Name.empty()) {
+        showHostName(resultsBox, res);
+        return;
+    }
     if (!res.IP.empty()) {
         // The same in every language: an address and a model name.
         text = QStringLiteral("[+] %1 - %2")
                    .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
-        addLine(resultsBox,
-                createLinkLine(text, deviceUrl(res.IP), QString::fromStdString(res.HardwareAddress)));
+        addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP), res));
     } else {
         text = res.Msg == discovery::scanCompleteMessage ? ResultsList::tr("Scan complete.")
                                                          : QString::fromStdString(res.Msg);

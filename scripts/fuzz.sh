@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes, each for the given number of seconds (default 60), the probe's reply reader,
-# starting from the seed corpus in discovery/tests/reply_corpus, and the reader of the
-# kernel's neighbour and route messages. On a failure it prints the reproducer; replay it
+# starting from the seed corpus in discovery/tests/reply_corpus, the reader of the
+# kernel's neighbour and route messages, and the reader of answers to a name's query, from
+# the answers in discovery/tests/dns_answer_corpus. On a failure it prints the reproducer; replay it
 # with build/fuzz/discovery/tests/TARGET FILE.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -32,3 +33,4 @@ fuzz() {
 }
 fuzz reply_reader_fuzz discovery/tests/reply_corpus
 fuzz neighbour_dump_fuzz
+fuzz dns_answer_fuzz discovery/tests/dns_answer_corpus

@@ -123,17 +123,23 @@ asio::awaitable<void> Server::answer(asio::ip::tcp::socket& socket) {
 }
 
 Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> task,
-            std::chrono::milliseconds readerDelay) {
+            std::chrono::milliseconds readerDelay, std::chrono::milliseconds readOnFor) {
     asio::io_context io;
     discovery::ResultsChannel resultsChan(io);
     Outcome outcome;
     auto start = Clock::now();
+    asio::steady_timer readingOn(io);
     asio::co_spawn(io, task(resultsChan), [&](std::exception_ptr) {
         outcome.finished = true;
         outcome.elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         // Queued behind the reader's last receive, which completed with the final send.
-        asio::post(io, [&] { io.stop(); });
+        if (readOnFor == 0ms) {
+            asio::post(io, [&] { io.stop(); });
+            return;
+        }
+        readingOn.expires_after(readOnFor);
+        readingOn.async_wait([&](asio::error_code) { io.stop(); });
     });
     auto reader = [&]() -> asio::awaitable<void> {
         asio::steady_timer pause(io, readerDelay);
@@ -144,6 +150,7 @@ Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> tas
             if (error)
                 co_return;
             outcome.results.push_back(std::move(result));
+            outcome.takenAt.push_back(Clock::now());
         }
     };
     asio::co_spawn(io, reader(), asio::detached);

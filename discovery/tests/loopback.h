@@ -118,14 +118,16 @@ private:
 
 struct Outcome {
     std::vector<discovery::ScanResult> results;
+    std::vector<Clock::time_point> takenAt; // of each result
     std::chrono::milliseconds elapsed{};
     Clock::time_point readerStarted; // when the reader's pause ended and it began taking results
     bool finished = false;
 };
 
 /// Runs `task` on a fresh io_context with a reader taking every result (after an
-/// initial pause of `readerDelay`) until the task returns or 10 s have passed.
+/// initial pause of `readerDelay`) until the task returns, and then for `readOnFor` more,
+/// or until 10 s have passed.
 Outcome run(std::function<asio::awaitable<void>(discovery::ResultsChannel&)> task,
-            std::chrono::milliseconds readerDelay = 0ms);
+            std::chrono::milliseconds readerDelay = 0ms, std::chrono::milliseconds readOnFor = 0ms);
 
 } // namespace loopback

@@ -1,10 +1,13 @@
 #include "discovery/sweep.h"
 #include "loopback.h"
+#include "name_responder.h"
 
 #include <asio/experimental/awaitable_operators.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,6 +139,83 @@ TEST_F(Sweep, BusyReaderHoldsTheProbeUntilHandOver) {
     // connection closed before that, however late the sweep reached host 5.
     EXPECT_GE(*basic.visits().at(0).peerClosed, outcome.readerStarted)
         << "the probe closed its connection before its result was taken";
+}
+
+// Names arrive after their lines, mDNS's before DNS's, from another address of the device
+// too, each at most 2 s after its line; "Scan complete." waits for none of them, and the
+// next sweep asks again.
+TEST_F(Sweep, NamesFollowTheirLinesAndHoldNothingBack) {
+    std::vector<std::unique_ptr<loopback::Server>> devices;
+    for (int number : {5, 6, 7, 8})
+        devices.push_back(std::make_unique<loopback::Server>(Reply{{{0ms, "Quendra Basic\n"}}}, host(number), 80));
+    std::mutex namesMutex;
+    std::string kitchenName = "kitchen-sensor.local";
+    auto answering = [](std::function<std::string()> name) {
+        return [name](const std::string& query) {
+            return std::vector<std::string>{loopback::pointerAnswer(query, name())};
+        };
+    };
+    loopback::NameResponder kitchen(answering([&] {
+        std::lock_guard lock(namesMutex);
+        return kitchenName;
+    }), host(5), 5353);
+    loopback::NameResponder porch(answering([] { return "porch.local"; }), host(8), 5353, host(99));
+    std::map<std::string, std::optional<std::string>> dnsNames{
+        {"5.0.0.127.in-addr.arpa", "kitchen.lan"}, {"6.0.0.127.in-addr.arpa", "hall-sensor.lan"}};
+    loopback::NameResponder dns(
+        [&](const std::string& query) {
+            auto name = dnsNames.find(loopback::questionOf(query));
+            return std::vector<std::string>{
+                loopback::pointerAnswer(query, name == dnsNames.end() ? std::nullopt : name->second,
+                                        {.rcode = name == dnsNames.end() ? 3 : 0})};
+        },
+        host(53), 53);
+    discovery::NameSources sources{discovery::multicastDnsPort, {dns.endpoint()}};
+    auto sweepWithNames = [&] {
+        return loopback::run(
+            [&](discovery::ResultsChannel& resultsChan) {
+                return discovery::scanNetwork("127.0.0", resultsChan, discovery::httpPort, sources);
+            },
+            0ms, 3s);
+    };
+
+    auto first = sweepWithNames();
+    ASSERT_TRUE(first.finished);
+    std::map<std::string, std::string> names;
+    std::map<std::string, loopback::Clock::time_point> lineAt;
+    std::optional<std::size_t> completion;
+    for (std::size_t i = 0; i < first.results.size(); ++i) {
+        const auto& result = first.results[i];
+        if (isCompletion(result)) {
+            completion = i;
+        } else if (!result.Name.empty()) {
+            lineAt[result.IP] = first.takenAt[i];
+        } else {
+            ASSERT_TRUE(lineAt.contains(result.IP)) << result.IP << "'s name came before its line";
+            EXPECT_TRUE(names.emplace(result.IP, result.HostName).second) << result.IP;
+            EXPECT_LE(first.takenAt[i] - lineAt[result.IP], 2s + 1s) << result.IP;
+        }
+    }
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{host(5), "kitchen-sensor.local"},
+                                                          {host(6), "hall-sensor.lan"},
+                                                          {host(8), "porch.local"}}));
+    ASSERT_TRUE(completion);
+    auto hallName = std::ranges::find_if(first.results, [&](const discovery::ScanResult& r) {
+        return r.IP == host(6) && r.Name.empty();
+    });
+    EXPECT_LT(*completion, static_cast<std::size_t>(hallName - first.results.begin()))
+        << "a DNS name, taken only after mDNS's second, comes after the sweep's end";
+
+    {
+        std::lock_guard lock(namesMutex);
+        kitchenName = "pantry-sensor.local";
+    }
+    auto second = sweepWithNames();
+    EXPECT_EQ(std::ranges::count_if(second.results,
+                                    [&](const discovery::ScanResult& r) {
+                                        return r.IP == host(5) && r.HostName == "pantry-sensor.local";
+                                    }),
+              1);
 }
 
 } // namespace

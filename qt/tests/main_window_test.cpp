@@ -1,6 +1,8 @@
 #include "child_process.h"
+#include "dnsmasq.h"
 #include "ethernet_lab.h"
 #include "loopback.h"
+#include "name_responder.h"
 #include "qt/main_window.h"
 #include "qt/results_list.h"
 #include "qt/subnet_entry.h"
@@ -47,6 +49,9 @@ using loopback::Reply;
 namespace {
 
 std::optional<std::string> privateNetworkUnavailable;
+// The tests' own DNS server, which their private network's resolv.conf names.
+const std::string testNameServer = "127.0.0.53";
+std::optional<std::string> ownResolvConfUnavailable;
 
 // A macro, because QSKIP returns from the function it is written in: the test's own.
 #define SKIP_WITHOUT_PRIVATE_NETWORK()                                                             \
@@ -422,6 +427,108 @@ private slots:
         line->setFocus();
         QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("192.168.10.23")); // as the link opens it
+    }
+
+    // A name that comes after its line fills in on it: its short form beside the hardware
+    // address, the whole in the tooltip, in what is heard and in "Copy Name"; the line
+    // keeps its place and its focus, and a new name at the next sweep replaces the old.
+    void deviceLineTakesItsNameInPlace() {
+        auto* box = scrollArea()->widget();
+        qt::appendResultLine(box, scrollArea(),
+                             {"192.168.1.23", "Quendra Basic", {}, "3C:71:BF:12:34:56"});
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.24", "Trevix Sensor", {}});
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* line = lines().at(0);
+        line->setFocus();
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.23", {}, {}, {}, "kitchen-sensor.local"});
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.99", {}, {}, {}, "no-line.lan"});
+
+        QCOMPARE(lineTexts(), QStringList({"[+] 192.168.1.23 - Quendra Basic", "[+] 192.168.1.24 - Trevix Sensor"}));
+        QVERIFY(line->hasFocus());
+        QCOMPARE(QTextDocumentFragment::fromHtml(line->text()).toPlainText(),
+                 QStringLiteral("[+] 192.168.1.23 - Quendra Basic 3C:71:BF:12:34:56 kitchen-sensor"));
+        auto heard = QStringLiteral("Hardware address 3C:71:BF:12:34:56\nName kitchen-sensor.local");
+        QCOMPARE(line->accessibleDescription(), heard);
+        QCOMPARE(line->toolTip(), "http://192.168.1.23\n" + heard);
+        auto actions = line->actions();
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions[3]->text(), QStringLiteral("Copy &Name"));
+        actions[3]->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kitchen-sensor.local"));
+        auto* unnamed = lines().at(1);
+        QCOMPARE(unnamed->toolTip(), QStringLiteral("http://192.168.1.24"));
+        QCOMPARE(unnamed->accessibleDescription(), QString());
+        QCOMPARE(unnamed->actions().size(), 2);
+
+        // The next sweep's line of the same device, and its new name.
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.23", "Quendra Basic", {}});
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.23", {}, {}, {}, "pantry.lan"});
+        auto* again = lines().at(2);
+        QCOMPARE(again->toolTip(), QStringLiteral("http://192.168.1.23\nName pantry.lan"));
+        QCOMPARE(again->actions().size(), 3);
+        QCOMPARE(line->toolTip(), "http://192.168.1.23\n" + heard);
+    }
+
+    void deviceNameIsShownAsPlainText_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("markup") << "<b>x</b><a href=\"http://evil\">y</a>.lan"
+                                << "<b>x</b><a href=\"http://evil\">y</a>.lan"
+                                << "<b>x</b><a href=\"http://evil\">y</a>.lan";
+        QTest::newRow("turned around") << "\u202Egnp.exe\u2069.local" << "\uFFFDgnp.exe\uFFFD"
+                                       << "\uFFFDgnp.exe\uFFFD.local";
+        QTest::newRow("right to left") << "\u05D0\u05D1.local" << "\u2068\u05D0\u05D1\u2069"
+                                       << "\u2068\u05D0\u05D1.local\u2069";
+        auto longName = QString(120, 'a') + QString(120, 'b') + ".lan";
+        QTest::newRow("long") << longName << QString(19, 'a') + "\u2026" + QString(15, 'b') + ".lan"
+                              << longName;
+    }
+    void deviceNameIsShownAsPlainText() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QFETCH(QString, heard);
+        auto* box = scrollArea()->widget();
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.23", "Quendra Basic", {}});
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.23", {}, {}, {}, name.toStdString()});
+        auto* line = lines().at(0);
+        QCOMPARE(QTextDocumentFragment::fromHtml(line->text()).toPlainText(),
+                 "[+] 192.168.1.23 - Quendra Basic " + shown);
+        QVERIFY(line->text().startsWith(QStringLiteral("<a href=\"http://192.168.1.23\">")));
+        QCOMPARE(line->text().count("<a "), 1);
+        QCOMPARE(line->accessibleDescription(), "Name " + heard);
+    }
+
+    // Names from the network itself: an mDNS responder's, Debian's dnsmasq's as the
+    // private network's resolv.conf names it, none for a device neither knows.
+    void devicesShowTheirNamesFromTheNetwork() {
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        if (ownResolvConfUnavailable)
+            QSKIP(ownResolvConfUnavailable->c_str());
+        loopback::Dnsmasq dns(testNameServer, 53, {{"127.0.0.6", "hall-sensor.lan"}});
+        if (dns.unavailable())
+            QSKIP(dns.unavailable()->c_str());
+        std::vector<std::unique_ptr<loopback::Server>> devices;
+        for (auto host : {"127.0.0.5", "127.0.0.6", "127.0.0.7"})
+            devices.push_back(std::make_unique<loopback::Server>(Reply{{{0ms, "Quendra Basic\n"}}}, host, 80));
+        loopback::NameResponder kitchen(
+            [](const std::string& query) {
+                return std::vector<std::string>{loopback::pointerAnswer(query, "kitchen-sensor.local")};
+            },
+            "127.0.0.5", 5353);
+
+        scan(QStringLiteral("127.0.0"));
+        QTRY_VERIFY_WITH_TIMEOUT(lineTexts().contains(QStringLiteral("Scan complete.")), 10000);
+        auto lineOf = [&](const QString& ip) {
+            return lines().at(lineTexts().indexOf("[+] " + ip + " - Quendra Basic"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf("127.0.0.5")->accessibleDescription(),
+                                  QStringLiteral("Name kitchen-sensor.local"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf("127.0.0.6")->accessibleDescription(),
+                                  QStringLiteral("Name hall-sensor.lan"), 5000);
+        QTest::qWait(2000); // past the longest a name can take
+        QCOMPARE(lineOf("127.0.0.7")->toolTip(), QStringLiteral("http://127.0.0.7"));
+        QCOMPARE(lines().size(), 5);
     }
 
     void eachDeviceLineShowsItsOwnHardwareAddress() {
@@ -858,6 +965,10 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && argv[1] == closeMidSweepFlag)
         return closeMidSweep(argc, argv);
     privateNetworkUnavailable = loopback::enterPrivateNetwork();
+    // While the process has one thread, as a mount namespace of its own needs.
+    ownResolvConfUnavailable =
+        privateNetworkUnavailable ? privateNetworkUnavailable
+                                  : loopback::useResolvConf("nameserver " + testNameServer + "\n");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", noSystemBus);
     if (privateNetworkUnavailable)
         std::printf("Sweeps are skipped: %s\n", privateNetworkUnavailable->c_str());

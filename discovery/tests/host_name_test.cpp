@@ -1,0 +1,157 @@
+#include "discovery/host_name.h"
+#include "discovery/name_servers.h"
+#include "name_responder.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include "dnsmasq.h"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using loopback::Lie;
+using loopback::NameResponder;
+using loopback::pointerAnswer;
+
+struct Found {
+    std::string name;
+    Clock::duration after;
+};
+
+Found findName(const std::string& address, discovery::NameSources sources) {
+    asio::io_context io;
+    Found found;
+    auto start = Clock::now();
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+            found.name = co_await discovery::findHostName(asio::ip::make_address_v4(address),
+                                                          std::move(sources));
+            found.after = Clock::now() - start;
+        },
+        asio::detached);
+    io.run();
+    return found;
+}
+
+NameResponder::Answer answering(std::optional<std::string> name, Lie lie = {}) {
+    return [=](const std::string& query) {
+        return std::vector<std::string>{pointerAnswer(query, name, lie)};
+    };
+}
+const NameResponder::Answer silent = [](const std::string&) { return std::vector<std::string>{}; };
+
+// Each source alone, both, and neither: mDNS's name is taken as soon as it comes, DNS's
+// only once mDNS has had its second, and without either the lookup gives up within 1.5 s.
+TEST(HostName, TakesMulticastDnsFirstThenDns) {
+    struct Case {
+        const char* what;
+        NameResponder::Answer device, server;
+        std::string expected;
+        Clock::duration notBefore, notAfter;
+    };
+    Case cases[] = {
+        {"mDNS alone", answering("kitchen-sensor.local"), silent, "kitchen-sensor.local", 0ms, 500ms},
+        {"mDNS and DNS", answering("kitchen-sensor.local"), answering("kitchen-sensor.lan"),
+         "kitchen-sensor.local", 0ms, 500ms},
+        {"DNS alone", silent, answering("kitchen-sensor.lan"), "kitchen-sensor.lan", 900ms, 1400ms},
+        {"DNS, mDNS saying it has none", answering(std::nullopt), answering("kitchen-sensor.lan"),
+         "kitchen-sensor.lan", 0ms, 500ms},
+        {"neither: DNS has no such name", silent, answering(std::nullopt, {.rcode = 3}), "", 900ms, 1400ms},
+        {"neither: a resolver that never answers", silent, silent, "", 1400ms, 2000ms},
+    };
+    for (const auto& c : cases) {
+        NameResponder device(c.device), server(c.server);
+        auto found = findName("127.0.0.1", {device.port(), {server.endpoint()}});
+        EXPECT_EQ(found.name, c.expected) << c.what;
+        EXPECT_GE(found.after, c.notBefore) << c.what;
+        EXPECT_LE(found.after, c.notAfter + 1s) << c.what; // a slow machine's margin
+    }
+}
+
+TEST(HostName, AsksTheDeviceTwiceAndTheServersInTurn) {
+    NameResponder device(silent), first(silent), second(silent);
+    auto found = findName("127.0.0.1", {device.port(), {first.endpoint(), second.endpoint()}});
+    EXPECT_EQ(found.name, "");
+    EXPECT_EQ(device.queriesSeen(), 2);
+    EXPECT_EQ(first.queriesSeen(), 2);
+    EXPECT_EQ(second.queriesSeen(), 1);
+}
+
+// A responder may answer from another address of its interface; a DNS server may not, and
+// what is not an answer to the query is ignored, whoever sends it.
+TEST(HostName, TakesOnlyAnswersToItsQuery) {
+    {
+        NameResponder device(answering("kitchen-sensor.local"), "127.0.0.1", 0, "127.0.0.2");
+        EXPECT_EQ(findName("127.0.0.1", {device.port(), {}}).name, "kitchen-sensor.local");
+    }
+    {
+        NameResponder device(silent), server(answering("spoofed.lan"), "127.0.0.1", 0, "127.0.0.2");
+        EXPECT_EQ(findName("127.0.0.1", {device.port(), {server.endpoint()}}).name, "");
+    }
+    auto liesThenTruth = [](const std::string& query) {
+        return std::vector<std::string>{
+            pointerAnswer(query, "other-id.local", {.idOffset = 1}),
+            pointerAnswer(query, "other-question.local", {.question = "9.0.0.127.in-addr.arpa"}),
+            pointerAnswer(query, "multicast-form.local", {.noQuestion = true}),
+            query.substr(0, 20),
+            query,
+            pointerAnswer(query, "kitchen-sensor.local"),
+        };
+    };
+    NameResponder device(liesThenTruth);
+    EXPECT_EQ(findName("127.0.0.1", {device.port(), {}}).name, "kitchen-sensor.local");
+}
+
+TEST(HostName, ShortNameDropsOnlyTheMulticastDomain) {
+    EXPECT_EQ(discovery::shortHostName("kitchen-sensor.local"), "kitchen-sensor");
+    EXPECT_EQ(discovery::shortHostName("Kitchen-Sensor.LOCAL"), "Kitchen-Sensor");
+    EXPECT_EQ(discovery::shortHostName("kitchen-sensor.lan"), "kitchen-sensor.lan");
+    EXPECT_EQ(discovery::shortHostName(".local"), ".local");
+    EXPECT_EQ(discovery::shortHostName("local"), "local");
+}
+
+TEST(HostName, ReadsTheResolversNameServers) {
+    auto servers = discovery::nameServersIn("# generated\n"
+                                            "search lan\n"
+                                            "nameserver 192.168.1.1\n"
+                                            "nameserver   fe80::1%1  # the router\n"
+                                            "nameserver not-an-address\n"
+                                            ";nameserver 10.0.0.1\n"
+                                            "nameserver 127.0.0.53\n"
+                                            "nameserver 9.9.9.9\n");
+    ASSERT_EQ(servers.size(), 3u);
+    EXPECT_EQ(servers[0], asio::ip::udp::endpoint(asio::ip::make_address("192.168.1.1"), 53));
+    EXPECT_TRUE(servers[1].address().is_v6());
+    EXPECT_EQ(servers[2], asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.53"), 53));
+}
+
+#ifndef _WIN32
+// A real DNS server: Debian's dnsmasq, on loopback, answering PTR for one address.
+TEST(HostName, FindsTheNameARealDnsServerGives) {
+    auto port = [] {
+        asio::io_context io;
+        asio::ip::udp::socket probe(io, {asio::ip::make_address("127.0.0.1"), 0});
+        return probe.local_endpoint().port();
+    }();
+    loopback::Dnsmasq server("127.0.0.1", port, {{"127.0.0.23", "kitchen-sensor.lan"}});
+    if (server.unavailable())
+        GTEST_SKIP() << *server.unavailable();
+    NameResponder device(silent);
+    asio::ip::udp::endpoint dns(asio::ip::make_address("127.0.0.1"), port);
+    EXPECT_EQ(findName("127.0.0.23", {device.port(), {dns}}).name, "kitchen-sensor.lan");
+    EXPECT_EQ(findName("127.0.0.24", {device.port(), {dns}}).name, "");
+}
+#endif
+
+} // namespace
