@@ -7,7 +7,6 @@
 namespace discovery {
 namespace {
 
-constexpr unsigned short dnsPort = 53;
 constexpr std::size_t maxNameServers = 3; // the resolver's own limit (MAXNS)
 
 } // namespace

@@ -7,6 +7,8 @@
 
 namespace discovery {
 
+inline constexpr unsigned short dnsPort = 53;
+
 /// The DNS servers a resolv.conf names, in its order, on port 53: its "nameserver" lines,
 /// IPv6 addresses with their zone ("fe80::1%eth0") too; at most three, as the resolver
 /// takes.

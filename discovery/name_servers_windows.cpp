@@ -1,4 +1,5 @@
 #include "discovery/host_name.h"
+#include "discovery/name_servers.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -12,7 +13,6 @@
 namespace discovery {
 namespace {
 
-constexpr unsigned short dnsPort = 53;
 
 std::optional<asio::ip::udp::endpoint> endpointOf(const SOCKET_ADDRESS& address) {
     if (address.lpSockaddr->sa_family == AF_INET) {

@@ -19,12 +19,13 @@ cmake --build --preset windows -j "$(nproc)"
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 # Wine's .NET and browser engines are downloaded on first use; nothing here needs them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-if ((EUID == 0)); then isolate=(unshare -n); else isolate=(unshare -rn); fi
+# A mount namespace too, for the network's own resolv.conf (windows/tests/wine_session.sh).
+if ((EUID == 0)); then isolate=(unshare -nm); else isolate=(unshare -rnm); fi
 if [[ "${1:-}" == run ]]; then
     "${isolate[@]}" sh -c 'ip link set lo up && exec wine build/windows/windows/quendra-finder.exe'
     exit
 fi
-"${isolate[@]}" bash windows/tests/wine_session.sh bash -s <<'INSIDE'
+"${isolate[@]}" bash windows/tests/wine_session.sh --own-resolv-conf bash -s <<'INSIDE'
 set -euo pipefail
 status=0
 # ctest tells only whether each test program passed; name the tests that skipped, and why.

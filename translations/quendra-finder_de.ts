@@ -111,6 +111,15 @@ Findet Geräte von %2</translation>
         <source>Copy &amp;Hardware Address</source>
         <translation>&amp;Hardwareadresse kopieren</translation>
     </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Name %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Name</source>
+        <translation>&amp;Namen kopieren</translation>
+    </message>
 </context>
 <context>
     <name>qt::MainWindow</name>

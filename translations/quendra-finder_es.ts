@@ -111,6 +111,15 @@ Encuentra dispositivos de %2</translation>
         <source>Copy &amp;Hardware Address</source>
         <translation>Copiar dirección de &amp;hardware</translation>
     </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nombre %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Name</source>
+        <translation>Copiar &amp;nombre</translation>
+    </message>
 </context>
 <context>
     <name>qt::MainWindow</name>

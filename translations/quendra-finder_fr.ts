@@ -111,6 +111,15 @@ Trouve les appareils de %2</translation>
         <source>Copy &amp;Hardware Address</source>
         <translation>Copier l’adresse &amp;matérielle</translation>
     </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nom %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Name</source>
+        <translation>Copier le &amp;nom</translation>
+    </message>
 </context>
 <context>
     <name>qt::MainWindow</name>

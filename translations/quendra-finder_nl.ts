@@ -111,6 +111,15 @@ Vindt apparaten van %2</translation>
         <source>Copy &amp;Hardware Address</source>
         <translation>&amp;Hardwareadres kopiëren</translation>
     </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Naam %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Name</source>
+        <translation>&amp;Naam kopiëren</translation>
+    </message>
 </context>
 <context>
     <name>qt::MainWindow</name>

@@ -111,6 +111,15 @@ Wyszukuje urządzenia %2</translation>
         <source>Copy &amp;Hardware Address</source>
         <translation>Kopiuj adres &amp;sprzętowy</translation>
     </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nazwa %1</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Name</source>
+        <translation>Kopiuj &amp;nazwę</translation>
+    </message>
 </context>
 <context>
     <name>qt::MainWindow</name>

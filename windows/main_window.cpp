@@ -203,7 +203,8 @@ void MainWindow::onScanTapped() {
     results->clear();
     results->appendPlainLine(translate("qt::MainWindow", "Scanning..."));
     asio::co_spawn(engine.executor(),
-                   discovery::scanNetwork(entryText(subnetEntry), engine.resultsChan()),
+                   discovery::scanNetwork(entryText(subnetEntry), engine.resultsChan(),
+                                          discovery::httpPort, discovery::systemNameSources()),
                    asio::detached);
 }
 

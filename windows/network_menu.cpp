@@ -86,13 +86,22 @@ std::wstring plainText(const std::wstring& text) {
     return isolate ? L"\u2068" + shown + L"\u2069" : shown;
 }
 
+std::wstring shortenedInTheMiddle(const std::wstring& text, std::size_t longest) {
+    if (text.size() <= longest)
+        return text;
+    auto head = longest / 2 - 1, tail = text.size() - head;
+    // Never half of a character written with two UTF-16 units.
+    if (IS_HIGH_SURROGATE(text[head - 1]))
+        --head;
+    if (IS_LOW_SURROGATE(text[tail]))
+        ++tail;
+    return text.substr(0, head) + L"\u2026" + text.substr(tail);
+}
+
 std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name,
                          std::size_t longestName) {
     auto shortened = [longestName](const std::wstring& text) {
-        if (text.size() <= longestName)
-            return plainText(text);
-        auto half = longestName / 2 - 1;
-        return plainText(text.substr(0, half) + L"\u2026" + text.substr(text.size() - half));
+        return plainText(shortenedInTheMiddle(text, longestName));
     };
     auto prefix = widen(subnet.Prefix);
     auto adapter = shortened(widen(subnet.Interface));

@@ -27,4 +27,8 @@ std::wstring menuItemText(const std::wstring& line);
 /// line or turn the text around shows as U+FFFD, and right-to-left text is isolated.
 std::wstring plainText(const std::wstring& name);
 
+/// `text` cut short by taking its middle out, which an ellipsis stands for, when it is
+/// longer than `longest` characters; whole when it is not.
+std::wstring shortenedInTheMiddle(const std::wstring& text, std::size_t longest);
+
 } // namespace windows

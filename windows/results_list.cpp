@@ -1,9 +1,11 @@
 #include "windows/results_list.h"
 
+#include "discovery/host_name.h"
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
 #include "windows/accessibility.h"
 #include "windows/dialog_keys.h"
+#include "windows/network_menu.h"
 #include "windows/system_colours.h"
 #include "windows/translations.h"
 
@@ -21,8 +23,16 @@ namespace windows {
 namespace {
 
 constexpr UINT_PTR listSubclassId = 1;
-enum CopyCommand : UINT { copyAddressCommand = 1, copyLinkCommand, copyHardwareAddressCommand };
+enum CopyCommand : UINT {
+    copyAddressCommand = 1,
+    copyLinkCommand,
+    copyHardwareAddressCommand,
+    copyNameCommand
+};
 constexpr int hardwareAddressColumn = 1;
+constexpr int nameColumn = 2;
+// A longer name is cut in the middle; the whole is in the tooltip.
+constexpr std::size_t longestShownName = 32;
 
 // The colour of links as Windows draws them: the theme's, or in high contrast the user's.
 COLORREF linkColour(HWND list) {
@@ -48,10 +58,6 @@ void putOnClipboard(HWND owner, const std::wstring& text) {
     CloseClipboard();
 }
 
-// What a screen reader says of a device's hardware address, and its tooltip shows.
-std::wstring heardHardwareAddress(const std::wstring& hardwareAddress) {
-    return arg(translate("ResultsList", "Hardware address %1"), {hardwareAddress});
-}
 
 // The address a device line opens: every octet read as decimal.
 std::wstring deviceAddress(const std::string& ip) {
@@ -107,6 +113,7 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
     column.mask = LVCF_WIDTH;
     ListView_InsertColumn(list, 0, &column);
     ListView_InsertColumn(list, hardwareAddressColumn, &column);
+    ListView_InsertColumn(list, nameColumn, &column);
     SetWindowSubclass(list, listProc, listSubclassId, reinterpret_cast<DWORD_PTR>(this));
     setAccessibleName(list, translate("qt::MainWindow", "Scan results"));
     makeLiveRegion(liveRegion);
@@ -167,17 +174,25 @@ void ResultsList::fitColumn() {
     if (std::ranges::any_of(devices,
                             [](const Device& device) { return !device.hardwareAddress.empty(); }))
         hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD  DD");
-    int lineWidth =
-        std::max(0, static_cast<int>(client.right - client.left) - hardwareAddressWidth);
+    // The widest name shown, with the same room, but never more than a third of the list.
+    int clientWidth = static_cast<int>(client.right - client.left);
+    int nameWidth = 0;
+    for (int line = 0; line < ListView_GetItemCount(list); ++line)
+        if (auto name = nameShown(line); !name.empty())
+            nameWidth = std::max(nameWidth, ListView_GetStringWidth(list, (name + L"  DD").c_str()));
+    nameWidth = std::min(nameWidth, clientWidth / 3);
+    int lineWidth = std::max(0, clientWidth - hardwareAddressWidth - nameWidth);
     if (ListView_GetColumnWidth(list, hardwareAddressColumn) != hardwareAddressWidth)
         ListView_SetColumnWidth(list, hardwareAddressColumn, hardwareAddressWidth);
+    if (ListView_GetColumnWidth(list, nameColumn) != nameWidth)
+        ListView_SetColumnWidth(list, nameColumn, nameWidth);
     if (ListView_GetColumnWidth(list, 0) != lineWidth)
         ListView_SetColumnWidth(list, 0, lineWidth);
 }
 
 void ResultsList::forgetDescriptions() {
     for (int line = 0; line < ListView_GetItemCount(list); ++line)
-        if (!hardwareAddressShown(line).empty())
+        if (auto* device = deviceAt(line); device && !heardOf(*device).empty())
             setAccessibleDescription(list, {}, static_cast<DWORD>(line + 1));
 }
 
@@ -199,7 +214,13 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
     // Drawn and scrolled once for all the lines: one by one, each would cost a paint.
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     std::wstring heard;
+    bool linesAdded = false, namesShown = false;
     for (const auto& res : results) {
+        if (!res.IP.empty() && res.Name.empty()) {
+            namesShown = showHostName(res) || namesShown;
+            continue;
+        }
+        linesAdded = true;
         std::wstring text;
         LPARAM device = 0;
         if (!res.IP.empty()) {
@@ -219,16 +240,49 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
             int line = ListView_GetItemCount(list) - 1;
             auto hardwareAddress = widen(res.HardwareAddress);
             ListView_SetItemText(list, line, hardwareAddressColumn, hardwareAddress.data());
-            setAccessibleDescription(list, heardHardwareAddress(hardwareAddress),
-                                     static_cast<DWORD>(line + 1));
+            setAccessibleDescription(list, heardOf(devices.back()), static_cast<DWORD>(line + 1));
         }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    // A vertical scroll bar may have come, and narrowed the list.
+    // A vertical scroll bar may have come, and narrowed the list; a name may be wider.
     fitColumn();
-    ListView_EnsureVisible(list, ListView_GetItemCount(list) - 1, FALSE);
-    InvalidateRect(list, nullptr, TRUE);
-    announce(heard);
+    if (linesAdded) {
+        ListView_EnsureVisible(list, ListView_GetItemCount(list) - 1, FALSE);
+        announce(heard);
+    }
+    if (linesAdded || namesShown)
+        InvalidateRect(list, nullptr, TRUE);
+}
+
+bool ResultsList::showHostName(const discovery::ScanResult& res) {
+    auto address = deviceAddress(res.IP);
+    for (int line = ListView_GetItemCount(list) - 1; line >= 0; --line) {
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = line;
+        if (!ListView_GetItem(list, &item) || item.lParam <= 0)
+            continue;
+        auto& device = devices.at(static_cast<std::size_t>(item.lParam - 1));
+        if (device.address != address)
+            continue;
+        device.hostName = widen(res.HostName);
+        auto shown = plainText(shortenedInTheMiddle(
+            widen(std::string(discovery::shortHostName(res.HostName))), longestShownName));
+        ListView_SetItemText(list, line, nameColumn, shown.data());
+        setAccessibleDescription(list, heardOf(device), static_cast<DWORD>(line + 1));
+        return true;
+    }
+    return false;
+}
+
+std::wstring ResultsList::heardOf(const Device& device) {
+    std::wstring heard;
+    if (!device.hardwareAddress.empty())
+        heard = arg(translate("ResultsList", "Hardware address %1"), {device.hardwareAddress});
+    if (!device.hostName.empty())
+        heard += (heard.empty() ? L"" : L"\n") +
+                 arg(translate("ResultsList", "Name %1"), {plainText(device.hostName)});
+    return heard;
 }
 
 void ResultsList::append(const std::wstring& text, LPARAM device) {
@@ -260,14 +314,21 @@ void ResultsList::openLine(int line) {
 
 void ResultsList::copy(int line, Copy what) {
     if (auto* device = deviceAt(line))
-        putOnClipboard(list, what == Copy::address ? device->address
-                             : what == Copy::link  ? device->url
-                                                   : device->hardwareAddress);
+        putOnClipboard(list, what == Copy::address           ? device->address
+                             : what == Copy::link            ? device->url
+                             : what == Copy::hardwareAddress ? device->hardwareAddress
+                                                             : device->hostName);
 }
 
 std::wstring ResultsList::hardwareAddressShown(int line) const {
     wchar_t text[32] = {};
     ListView_GetItemText(list, line, hardwareAddressColumn, text, 32);
+    return text;
+}
+
+std::wstring ResultsList::nameShown(int line) const {
+    wchar_t text[2 * longestShownName] = {};
+    ListView_GetItemText(list, line, nameColumn, text, 2 * longestShownName);
     return text;
 }
 
@@ -296,13 +357,16 @@ void ResultsList::showCopyMenu(LPARAM where) {
     if (!device->hardwareAddress.empty())
         AppendMenuW(menu, MF_STRING, copyHardwareAddressCommand,
                     translate("ResultsList", "Copy &Hardware Address").c_str());
+    if (!device->hostName.empty())
+        AppendMenuW(menu, MF_STRING, copyNameCommand, translate("ResultsList", "Copy &Name").c_str());
     auto chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
                                    GetAncestor(list, GA_ROOT), nullptr);
     DestroyMenu(menu);
     if (chosen)
-        copy(line, chosen == copyAddressCommand ? Copy::address
-                   : chosen == copyLinkCommand  ? Copy::link
-                                                : Copy::hardwareAddress);
+        copy(line, chosen == copyAddressCommand           ? Copy::address
+                   : chosen == copyLinkCommand            ? Copy::link
+                   : chosen == copyHardwareAddressCommand ? Copy::hardwareAddress
+                                                          : Copy::hostName);
 }
 
 std::optional<LRESULT> ResultsList::onNotify(const NMHDR& notification) {
@@ -343,8 +407,12 @@ std::optional<LRESULT> ResultsList::onCustomDraw(NMLVCUSTOMDRAW& draw) {
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         // The line in the link's colour, underlined; its hardware address as secondary text,
         // but in the text's colour in High Contrast, where grey says "disabled".
+        // Its name in the text's colour.
         if (draw.iSubItem == hardwareAddressColumn) {
             draw.clrText = colourFor(GetSysColor(COLOR_GRAYTEXT), COLOR_WINDOWTEXT);
+            SelectObject(draw.nmcd.hdc, font);
+        } else if (draw.iSubItem == nameColumn) {
+            draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
             SelectObject(draw.nmcd.hdc, font);
         } else {
             draw.clrText = linkColourNow;
@@ -360,8 +428,8 @@ void ResultsList::describeToolTip(NMLVGETINFOTIPW& tip) const {
     if (!device || tip.cchTextMax <= 0)
         return;
     auto text = device->url;
-    if (!device->hardwareAddress.empty())
-        text += L"\n" + heardHardwareAddress(device->hardwareAddress);
+    if (auto heard = heardOf(*device); !heard.empty())
+        text += L"\n" + heard;
     lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 

@@ -46,9 +46,10 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, Result
 
 /// The results list: a list view with a line per result. A device line looks and works as
 /// a link: a click, or Enter on it, opens the device's page; Ctrl+C, or its context menu,
-/// copies its address or link. Beside it, in a column of its own, is the device's hardware
-/// address when it is known, also in the line's tooltip, in its description for screen
-/// readers and in its context menu. Each line added is read out by screen readers, politely.
+/// copies its address or link. Beside it, in columns of their own, are the device's hardware
+/// address when it is known and its name once found, each also in the line's tooltip, in
+/// its description for screen readers and in its context menu. Each line added is read out
+/// by screen readers, politely; a name filling in on a line is not.
 class ResultsList {
 public:
     ResultsList(HWND parent, int id, UrlOpener openUrl);
@@ -59,19 +60,22 @@ public:
     HWND handle() const { return list; }
     void setFont(HFONT font);
     /// Fits the columns to the list's width, so that nothing scrolls sideways: the lines,
-    /// and the hardware addresses beside them once one is known.
+    /// and the hardware addresses and names beside them once one is known.
     void fitColumn();
 
     void clear();
     void appendPlainLine(const std::wstring& text);
     /// A link line for each device result, a plain line for each status result; the list is
-    /// drawn once for all of them, scrolled to its bottom.
+    /// drawn once for all of them, scrolled to its bottom. A name result fills in the name
+    /// on the newest line of its device, in place, moving neither the list nor the focus.
     void appendResultLines(const std::vector<discovery::ScanResult>& results);
 
     /// The list's WM_NOTIFY: its look and its links. Gives the result when it handles it.
     std::optional<LRESULT> onNotify(const NMHDR& notification);
     /// The hardware address shown beside `line`, or empty.
     std::wstring hardwareAddressShown(int line) const;
+    /// The name shown beside `line`, or empty.
+    std::wstring nameShown(int line) const;
     /// The system's colours or theme changed.
     void onColoursChanged();
     /// The window is being destroyed, its children still there.
@@ -82,12 +86,17 @@ private:
         std::wstring address;
         std::wstring url;
         std::wstring hardwareAddress; // empty when unknown
+        std::wstring hostName = {};   // whole; empty until found
     };
-    enum class Copy { address, link, hardwareAddress };
+    enum class Copy { address, link, hardwareAddress, hostName };
 
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR self);
     void append(const std::wstring& text, LPARAM device);
+    /// Fills in a device's name on its newest line; whether the list shows that line.
+    bool showHostName(const discovery::ScanResult& res);
+    /// What a screen reader says of `device` beyond its line, and its tooltip shows.
+    static std::wstring heardOf(const Device& device);
     /// Takes the lines' descriptions away, before the lines go.
     void forgetDescriptions();
     std::optional<LRESULT> onCustomDraw(NMLVCUSTOMDRAW& draw);

@@ -150,16 +150,19 @@ TEST_F(Sweep, NamesFollowTheirLinesAndHoldNothingBack) {
         devices.push_back(std::make_unique<loopback::Server>(Reply{{{0ms, "Quendra Basic\n"}}}, host(number), 80));
     std::mutex namesMutex;
     std::string kitchenName = "kitchen-sensor.local";
-    auto answering = [](std::function<std::string()> name) {
-        return [name](const std::string& query) {
-            return std::vector<std::string>{loopback::pointerAnswer(query, name())};
-        };
-    };
-    loopback::NameResponder kitchen(answering([&] {
-        std::lock_guard lock(namesMutex);
-        return kitchenName;
-    }), host(5), 5353);
-    loopback::NameResponder porch(answering([] { return "porch.local"; }), host(8), 5353, host(99));
+    // One responder for both named devices, since Wine binds a port only once on loopback;
+    // it answers from another address of the interface.
+    loopback::NameResponder multicastDns(
+        [&](const std::string& query) {
+            std::lock_guard lock(namesMutex);
+            auto question = loopback::questionOf(query);
+            auto name = question == "5.0.0.127.in-addr.arpa"   ? std::optional(kitchenName)
+                        : question == "8.0.0.127.in-addr.arpa" ? std::optional<std::string>("porch.local")
+                                                               : std::nullopt;
+            return name ? std::vector<std::string>{loopback::pointerAnswer(query, name)}
+                        : std::vector<std::string>{};
+        },
+        "0.0.0.0", discovery::multicastDnsPort, host(99));
     std::map<std::string, std::optional<std::string>> dnsNames{
         {"5.0.0.127.in-addr.arpa", "kitchen.lan"}, {"6.0.0.127.in-addr.arpa", "hall-sensor.lan"}};
     loopback::NameResponder dns(
@@ -169,7 +172,7 @@ TEST_F(Sweep, NamesFollowTheirLinesAndHoldNothingBack) {
                 loopback::pointerAnswer(query, name == dnsNames.end() ? std::nullopt : name->second,
                                         {.rcode = name == dnsNames.end() ? 3 : 0})};
         },
-        host(53), 53);
+        host(1)); // Wine answers from 127.0.0.1 whatever loopback address a socket is bound to
     discovery::NameSources sources{discovery::multicastDnsPort, {dns.endpoint()}};
     auto sweepWithNames = [&] {
         return loopback::run(

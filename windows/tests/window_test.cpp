@@ -1,7 +1,9 @@
+#include "discovery/host_name.h"
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
 #include "ethernet_lab.h"
 #include "loopback.h"
+#include "name_responder.h"
 #include "recorded_properties.h"
 #include "windows/accessibility.h"
 #include "windows/help_menu.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -451,6 +454,47 @@ TEST_F(Window, EachDeviceLineShowsItsOwnHardwareAddress) {
     }
 }
 
+// Names from the network: the device's own mDNS responder's, and the DNS server's that
+// wine_session.sh names in this private network's resolv.conf, which Wine reads; a device
+// neither knows has none.
+TEST_F(Window, EachDeviceLineShowsItsNameFromTheNetwork) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    auto servers = discovery::systemNameServers();
+    asio::ip::udp::endpoint testServer(asio::ip::make_address("127.0.0.1"), 53);
+    if (servers != std::vector{testServer})
+        GTEST_SKIP() << "Windows' DNS server here is not the tests' own 127.0.0.1 "
+                        "(wine_session.sh --own-resolv-conf names it)";
+    auto answering = [](std::map<std::string, std::string> names) {
+        return [names](const std::string& query) {
+            auto name = names.find(loopback::questionOf(query));
+            return std::vector<std::string>{
+                name == names.end() ? loopback::pointerAnswer(query, std::nullopt, {.rcode = 3})
+                                    : loopback::pointerAnswer(query, name->second)};
+        };
+    };
+    loopback::NameResponder dns(answering({{"6.0.0.127.in-addr.arpa", "hall-sensor.lan"}}),
+                                "127.0.0.1", 53);
+    loopback::NameResponder kitchen(answering({{"5.0.0.127.in-addr.arpa", "kitchen-sensor.local"}}),
+                                    "127.0.0.5", 5353);
+    StaggeredDevices lab;
+    type(L"127.0.0");
+    SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s));
+    auto nameOf = [&](const std::wstring& line) {
+        auto shown = lines();
+        wchar_t name[64] = {};
+        auto at = std::ranges::find(shown, line) - shown.begin();
+        ListView_GetItemText(control(windows::resultsId), static_cast<int>(at), 2, name, 64);
+        return std::wstring(name);
+    };
+    EXPECT_TRUE(pumpUntil([&] { return nameOf(lab.firstLine) == L"kitchen-sensor"; }, 5s))
+        << narrow(nameOf(lab.firstLine));
+    EXPECT_TRUE(pumpUntil([&] { return nameOf(lab.secondLine) == L"hall-sensor.lan"; }, 5s))
+        << narrow(nameOf(lab.secondLine));
+    EXPECT_EQ(lines().size(), 4u);
+}
+
 TEST_F(Window, ClosesAtOnceMidSweep) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
@@ -800,6 +844,65 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
 
     results->clear();
     EXPECT_EQ(properties.of(list, "description", 2), L"") << "a description left behind";
+}
+
+// A name found after its line fills in beside it, in place: the list moves, and says,
+// nothing; the whole name is in the tooltip, in what is heard and in "Copy Name".
+TEST_F(Results, ShowsADevicesNameBesideItsLineInPlace) {
+    results->appendPlainLine(L"Scanning...");
+    std::vector<discovery::ScanResult> crowd;
+    for (int host = 1; host <= 30; ++host)
+        crowd.push_back(device("10.1.2." + std::to_string(host), "Quendra Basic",
+                               host == 3 ? "3C:71:BF:12:34:56" : ""));
+    results->appendResultLines(crowd);
+    HWND list = results->handle();
+    SetFocus(list);
+    ListView_SetItemState(list, 3, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    ListView_EnsureVisible(list, 3, FALSE);
+    auto top = ListView_GetTopIndex(list);
+    LiveRegionListener screenReader;
+
+    discovery::ScanResult name{"10.1.2.3", {}, {}, {}, "kitchen-sensor.local"};
+    discovery::ScanResult nowhere{"10.9.9.9", {}, {}, {}, "no-line.lan"};
+    results->appendResultLines({name, nowhere});
+    pumpMessages([] { return false; }, 100ms);
+
+    EXPECT_EQ(linesOf(list).size(), 31u);
+    EXPECT_EQ(results->nameShown(3), L"kitchen-sensor");
+    EXPECT_EQ(results->nameShown(4), L"");
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 3);
+    EXPECT_EQ(ListView_GetTopIndex(list), top) << "the list moved";
+    EXPECT_TRUE(screenReader.announcements().empty()) << narrow(screenReader.all());
+    auto heard = L"Hardware address 3C:71:BF:12:34:56\nName kitchen-sensor.local";
+    EXPECT_EQ(properties.of(list, "description", 4), heard);
+    wchar_t tipText[256] = {};
+    NMLVGETINFOTIPW tip{};
+    tip.hdr = {list, windows::resultsId, LVN_GETINFOTIPW};
+    tip.pszText = tipText;
+    tip.cchTextMax = 256;
+    tip.iItem = 3;
+    results->onNotify(tip.hdr);
+    EXPECT_EQ(std::wstring(tipText), L"http://10.1.2.3\n" + std::wstring(heard));
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) << "the name pushed the line out of sight";
+    EXPECT_EQ(contextMenu(3, L'n'), (std::vector<std::wstring>{L"Copy &Address", L"Copy &Link",
+                                                               L"Copy &Hardware Address",
+                                                               L"Copy &Name"}));
+    EXPECT_EQ(clipboardText(), L"kitchen-sensor.local");
+
+    // Names as plain text, cut in the middle when long; a new name replaces the old.
+    std::pair<std::string, std::wstring> shownAs[] = {
+        {"\u202Egnp.exe\u2069.local", L"\ufffdgnp.exe\ufffd"},
+        {"<b>x</b>&amp;.lan", L"<b>x</b>&amp;.lan"},
+        {std::string(100, 'a') + ".lan", std::wstring(15, L'a') + L"\u2026" + std::wstring(11, L'a') + L".lan"},
+    };
+    for (const auto& [hostName, shown] : shownAs) {
+        results->appendResultLines({{"10.1.2.5", {}, {}, {}, hostName}});
+        EXPECT_EQ(results->nameShown(5), shown) << hostName;
+    }
+    EXPECT_EQ(properties.of(list, "description", 6), L"Name " + widen(shownAs[2].first));
+
+    results->clear();
+    EXPECT_EQ(properties.of(list, "description", 6), L"") << "a description left behind";
 }
 
 TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {

@@ -4,9 +4,20 @@
 # it is Windows 10 (Wine 8 says Windows 7 unless told, and the installer refuses Windows
 # before 10). The display and the Wine server end with the command, whose status it exits
 # with.
+# With --own-resolv-conf, in a mount namespace of its own too, the network's DNS server is
+# the tests' own, on loopback: Wine gives Windows programs the servers resolv.conf names.
+# 127.0.0.1, since Wine binds a socket to loopback, not to one of its addresses, and so
+# answers from 127.0.0.1.
 # Usage: unshare -n wine_session.sh COMMAND...
+#        unshare -nm wine_session.sh --own-resolv-conf COMMAND...
 set -euo pipefail
 ip link set lo up
+if [[ "${1:-}" == --own-resolv-conf ]]; then
+    shift
+    resolv_conf="$(mktemp)"
+    echo "nameserver 127.0.0.1" >"$resolv_conf"
+    mount --bind "$resolv_conf" /etc/resolv.conf
+fi
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
 xvfb=$!
