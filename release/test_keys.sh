@@ -6,8 +6,10 @@
 #     a token, as a real one does: SoftHSM's, reached through PKCS#11 as a hardware token
 #     is, its PIN in a file beside it;
 #   - a timestamp authority's certificate, issued by the same authority, and its key.
-# Every name in them says TEST, and they expire within 90 days: nothing signed with them
-# is to be trusted or published.
+# Every name in them says TEST, and they expire within a year: nothing signed with them is
+# to be trusted or published. A release refuses a key that expires within six months, so
+# they are made anew once they would within seven. FOLDER holds nothing else: one that
+# holds other files is refused, never emptied.
 # Usage: test_keys.sh FOLDER
 set -euo pipefail
 bash "$(dirname "${BASH_SOURCE[0]}")/../scripts/install-missing.sh" gnupg openssl softhsm2 \
@@ -18,16 +20,29 @@ cd "$folder"
 folder="$PWD"
 umask 077
 export SOFTHSM2_CONF="$folder/softhsm2.conf"
+marker=.quendra-finder-test-keys
+# Keys made here before the marker was had only their "ready" file.
+[[ ! -f ready ]] || touch "$marker"
 
+if [[ -f ready ]]; then
+    expires="$(GNUPGHOME="$folder/gnupg" gpg --batch --with-colons --list-keys 2>/dev/null |
+        awk -F: '$1 == "pub" { print $7; exit }')"
+    ((${expires:-0} > $(date +%s) + 213 * 86400)) || rm ready
+fi
 if [[ ! -f ready ]]; then
-    rm -rf ./*
+    if [[ -n "$(ls -A)" && ! -f "$marker" ]]; then
+        echo "test_keys.sh: $folder holds files that are not test keys; give an empty folder" >&2
+        exit 1
+    fi
+    find . -mindepth 1 -delete
+    touch "$marker"
     mkdir gnupg
     GNUPGHOME="$folder/gnupg" gpg --batch --quiet --passphrase '' --quick-generate-key \
-        "Quendra Finder TEST RELEASE, never trust <test-release@invalid>" ed25519 sign 90d 2>/dev/null
+        "Quendra Finder TEST RELEASE, never trust <test-release@invalid>" ed25519 sign 365d 2>/dev/null
     GNUPGHOME="$folder/gnupg" gpgconf --kill gpg-agent
 
     authority() {
-        openssl req -x509 -newkey rsa:3072 -nodes -keyout ca.key -out ca.pem -days 90 \
+        openssl req -x509 -newkey rsa:3072 -nodes -keyout ca.key -out ca.pem -days 365 \
             -subj "/CN=Quendra Finder TEST certificate authority, never trust" \
             -addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign,cRLSign
     }
@@ -37,7 +52,7 @@ if [[ ! -f ready ]]; then
         openssl req -newkey rsa:3072 -nodes -keyout "$name.key" -out "$name.csr" -subj "/CN=$subject"
         printf '%s\n' basicConstraints=CA:false keyUsage=critical,digitalSignature \
             "extendedKeyUsage=$usage" >"$name.ext"
-        openssl x509 -req -in "$name.csr" -CA ca.pem -CAkey ca.key -CAcreateserial -days 90 \
+        openssl x509 -req -in "$name.csr" -CA ca.pem -CAkey ca.key -CAcreateserial -days 365 \
             -extfile "$name.ext" -out "$name.pem"
         rm "$name.csr" "$name.ext"
     }

@@ -64,6 +64,8 @@ done
 ((${#legs[@]})) || legs=(bookworm trixie forky bookworm:arm64 trixie:arm64 trixie:armhf)
 $test_release && base_url="${base_url:-https://downloads.example.com/quendra-finder}"
 [[ -n "$base_url" ]] || fail "no base URL: give --base-url or RELEASE_BASE_URL"
+[[ "$base_url" == https://* ]] ||
+    fail "the base URL $base_url is not https://: users would fetch the keyring and the downloads unauthenticated"
 base_url="${base_url%/}"
 
 source scripts/windows-packages.sh
@@ -105,9 +107,13 @@ else
 fi
 # Several keys, apart by spaces, sign side by side while one replaces another
 # (docs/releasing.md). apt on Debian 13 (sqv) takes no key weaker than these, nor one whose
-# bindings are made with SHA-1.
+# bindings are made with SHA-1. Each is named by its whole fingerprint, which no other key
+# has, and must stay valid for six months: users' apt refuses the repository the day it
+# expires, and only an update brings them the key extended.
 signing_keys=()
 for key in $RELEASE_GPG_KEY; do
+    [[ "$key" =~ ^[0-9A-Fa-f]{40}$|^[0-9A-Fa-f]{64}$ ]] ||
+        fail "the key $key is not named by its whole fingerprint (40 or 64 hexadecimal digits)"
     gpg --batch --list-secret-keys "$key" >/dev/null 2>&1 ||
         fail "gpg has no secret key $key${GNUPGHOME:+ in $GNUPGHOME}"
     read -r length algorithm < <(gpg --batch --with-colons --list-keys "$key" 2>/dev/null |
@@ -117,11 +123,17 @@ for key in $RELEASE_GPG_KEY; do
     ! gpg --batch --export "$key" | gpg --batch --list-packets 2>/dev/null |
         awk '/sigclass 0x1[038]/ { binding = 1; next } binding && /digest algo 2,/ { found = 1 } { binding = 0 } END { exit !found }' ||
         fail "the key $key is bound with SHA-1, which apt on Debian 13 refuses: bind it anew (gpg --quick-set-expire, with SHA-256)"
+    expires="$(gpg --batch --with-colons --list-keys "$key" 2>/dev/null | awk -F: '$1 == "pub" { print $7; exit }')"
+    [[ -z "$expires" ]] || ((expires > $(date +%s) + 183 * 86400)) ||
+        fail "the key $key expires on $(date -u -d "@$expires" +%F), within six months: extend it first (gpg --quick-set-expire, docs/releasing.md)"
     signing_keys+=(--local-user "$key")
 done
 export RELEASE_GPG_KEY
 # osslsigncode reaches a token through OpenSSL's PKCS#11 engine.
 [[ -z "${RELEASE_CODESIGN_PKCS11_URI:-}" ]] || bash scripts/install-missing.sh libengine-pkcs11-openssl
+# A PIN on the command line would be there for anyone to read in /proc.
+[[ "${RELEASE_CODESIGN_PKCS11_URI:-}" != *pin-value=* ]] ||
+    fail "RELEASE_CODESIGN_PKCS11_URI holds the token's PIN (pin-value): give it in RELEASE_CODESIGN_PASSWORD_FILE"
 for name in RELEASE_CODESIGN_PKCS12 RELEASE_CODESIGN_PASSWORD_FILE RELEASE_CODESIGN_CERTS \
     RELEASE_CODESIGN_CA RELEASE_TIMESTAMP_CA; do
     [[ -z "${!name:-}" || -r "${!name}" ]] || fail "$name names ${!name}, which cannot be read"
@@ -259,10 +271,12 @@ done
 
 echo "== the apt repository's indices, signed"
 bash release/apt_repository.sh "$stage/debian" "$label"
+# Only what apt needs: the keys, their user IDs and their own signatures on them.
 # shellcheck disable=SC2086 # one fingerprint a word
-gpg --batch --export $RELEASE_GPG_KEY >"$stage/$name-archive-keyring.pgp"
+gpg --batch --export-options export-minimal --export $RELEASE_GPG_KEY >"$stage/$name-archive-keyring.pgp"
 # shellcheck disable=SC2086
-gpg --batch --armor --export $RELEASE_GPG_KEY >"$stage/$name-archive-keyring.asc"
+gpg --batch --export-options export-minimal --armor --export $RELEASE_GPG_KEY \
+    >"$stage/$name-archive-keyring.asc"
 
 echo "== the winget manifests"
 /usr/bin/python3 release/make_winget.py "$version" "$base_url" "$stage" "$windows/$msi" \
@@ -278,15 +292,24 @@ fi
     xargs -d '\n' sha256sum >SHA256SUMS)
 gpg --batch --quiet --yes "${signing_keys[@]}" --digest-algo SHA512 --armor \
     --detach-sign --output "$stage/SHA256SUMS.asc" "$stage/SHA256SUMS"
+# Every file for everyone to read, whatever the releaser's umask.
 find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
 
 echo "== checking the release"
 bash release/check_release.sh "$stage" "$base_url"
 
-# Into place: the earlier release, if any, goes only once the new one is whole.
+# Into place, by renames within one file system: the earlier release, if any, goes beside
+# it, and comes back if the new one cannot take its place.
+earlier=
 if [[ -d "$output" ]]; then
-    mv "$output" "$work/earlier"
+    earlier="$(mktemp -d "$(dirname "$output")/.$(basename "$output").earlier.XXXXXX")"
+    mv -T "$output" "$earlier"
 fi
-mv "$stage" "$output"
+if ! mv -T "$stage" "$output"; then
+    [[ -z "$earlier" ]] || mv -T "$earlier" "$output"
+    fail "the release could not take the place of $output, which is as it was"
+fi
+[[ -z "$earlier" ]] || rm -rf "$earlier"
 $test_release && echo "== THIS IS A TEST RELEASE, signed with throwaway keys: never publish it"
 echo "== the release of Quendra Finder $version is in $output ($(du -sh "$output" | cut -f1))"

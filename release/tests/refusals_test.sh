@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What scripts/release.sh refuses, each with one sentence that says why, in a clone of this
-# commit: a work tree that is not clean, missing keys, a key apt would refuse, versions that
-# disagree, and a leg that fails. Each leaves the release already published as it was, and nothing half-made
+# commit: a work tree that is not clean, missing keys, a key apt would refuse, one named by
+# less than its fingerprint or about to expire, a PIN on the command line, a base URL that is
+# not HTTPS, versions that disagree, and a leg that fails. Each leaves the release already published as it was, and nothing half-made
 # beside it.
 # Usage: refusals_test.sh
 set -euo pipefail
@@ -54,8 +55,27 @@ weak="$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 =
 refused "a key apt refuses" "too weak for apt" --base-url https://downloads.example.com/quendra-finder \
     RELEASE_GPG_KEY="$weak" RELEASE_CODESIGN_PKCS12=/dev/null RELEASE_CODESIGN_PASSWORD_FILE=/dev/null \
     RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null
+# Then keys apt would take, but named by less than their fingerprint, or about to expire;
+# and a token's PIN on the command line.
+gpg --batch --quiet --passphrase '' --quick-generate-key "Strong <strong@invalid>" ed25519 sign 1y 2>/dev/null
+gpg --batch --quiet --passphrase '' --quick-generate-key "Expiring <expiring@invalid>" ed25519 sign 30d 2>/dev/null
+fingerprint_of() { gpg --batch --with-colons --list-secret-keys "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'; }
+strong="$(fingerprint_of strong@invalid)" expiring="$(fingerprint_of expiring@invalid)"
+settings=(RELEASE_CODESIGN_PKCS12=/dev/null RELEASE_CODESIGN_PASSWORD_FILE=/dev/null
+    RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null)
+refused "a key named by its short ID" "not named by its whole fingerprint" \
+    --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="${strong: -16}" "${settings[@]}"
+refused "a key that expires within six months" "within six months" \
+    --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$expiring" "${settings[@]}"
+refused "a PIN in the token's URI" "holds the token's PIN" \
+    --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" \
+    RELEASE_CODESIGN_PKCS11_URI="pkcs11:token=t;object=signer;pin-value=1234" \
+    RELEASE_CODESIGN_PKCS11_MODULE=/dev/null RELEASE_CODESIGN_CERTS=/dev/null \
+    RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null
 gpgconf --kill gpg-agent
 unset GNUPGHOME
+
+refused "a base URL that is not HTTPS" "is not https://" --test --base-url http://downloads.example.com/quendra-finder
 
 sed -i 's/^project(QuendraFinder VERSION [0-9.]*/project(QuendraFinder VERSION 9.9/' CMakeLists.txt
 git commit -q -am "another version"
