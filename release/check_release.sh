@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a release's folder as its users' tools will, and says what is wrong:
 #   - the OpenPGP signatures (InRelease, Release.gpg, SHA256SUMS.asc) against the keyring
-#     the release publishes, with gpgv, as apt does;
+#     the release publishes, with gpgv, as apt on Debian 12 does, and the detached ones with
+#     sqv too, as apt on Debian 13 does (its sqv reads no cleartext signature here);
 #   - each index a Release file lists has the hash it gives, and each file a Packages or
 #     Sources index lists has the hash that index gives;
 #   - SHA256SUMS holds every file, each with its hash;
@@ -22,6 +23,7 @@ failed() {
 }
 
 signed_by_key() { gpgv --keyring "$keyring" "$@" >/dev/null 2>&1; }
+sqv_verifies() { sqv --keyring "$keyring" "$@" >/dev/null 2>&1; }
 # Checks "HASH SIZE PATH" lines (as a Release file's SHA256 section gives them) in `folder`.
 check_listed() {
     local folder="$1" what="$2"
@@ -43,6 +45,8 @@ for dists in "$tree"/debian/dists/*/; do
     signed_by_key "$dists/InRelease" || failed "debian/dists/$codename/InRelease is not signed by the release's key"
     signed_by_key "$dists/Release.gpg" "$dists/Release" ||
         failed "debian/dists/$codename/Release.gpg is not a signature of Release by the release's key"
+    sqv_verifies "$dists/Release.gpg" "$dists/Release" ||
+        failed "debian/dists/$codename/Release.gpg does not verify with sqv"
     gpgv --keyring "$keyring" --output "$scratch/Release" "$dists/InRelease" >/dev/null 2>&1 || true
     cmp -s "$scratch/Release" "$dists/Release" || failed "debian/dists/$codename: InRelease and Release differ"
     # Each check_listed reads from a process substitution, not a pipe: in a pipe it would run
@@ -60,6 +64,7 @@ for dists in "$tree"/debian/dists/*/; do
 done
 
 signed_by_key "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS" || failed "SHA256SUMS.asc is not a signature of SHA256SUMS by the release's key"
+sqv_verifies "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS" || failed "SHA256SUMS.asc does not verify with sqv"
 (cd "$tree" && sha256sum --quiet --strict -c SHA256SUMS) || failed "SHA256SUMS does not match the files"
 unlisted="$(cd "$tree" && comm -23 <(find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort) \
     <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"

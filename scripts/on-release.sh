@@ -23,17 +23,22 @@ bash scripts/install-missing.sh mmdebstrap git ca-certificates
 mirror="$(bash scripts/debian-mirror.sh)"
 
 root="$(mktemp -d /var/tmp/on-release.XXXXXX)"
+# Made by mktemp too: a name others could guess, in a folder all may write to, could be
+# theirs already.
+log="$(mktemp /var/tmp/on-release.XXXXXX.log)"
+# Interrupted, the machine goes; it is kept only when its command fails.
+trap 'rm -rf "$root" "$log"; exit 130' INT TERM HUP
 echo "== a bare Debian $release machine in $root"
 # The machine's apt settings (a proxy, how old an archive it takes) are this one's.
 if ! mmdebstrap --variant=minbase --include=git,ca-certificates \
     --setup-hook='sync-in /etc/apt/apt.conf.d /etc/apt/apt.conf.d' \
-    "$release" "$root" "$mirror" >"$root.log" 2>&1; then
-    tail -n 20 "$root.log"
+    "$release" "$root" "$mirror" >"$log" 2>&1; then
+    tail -n 20 "$log"
     rm -rf "$root"
-    echo "Could not make a root of Debian $release; whole log: $root.log"
+    echo "Could not make a root of Debian $release; whole log: $log"
     exit 1
 fi
-rm "$root.log"
+rm "$log"
 cp /etc/resolv.conf "$root/etc/"
 git clone -q . "$root/root/quendra-finder"
 

@@ -35,7 +35,8 @@
 # Exit status: 0 when every release passed; 75 when the only failures were in releases
 # under development (testing, unstable) that cannot be built on right now, because their
 # root cannot be made or the build dependencies cannot be installed, as happens while
-# packages migrate; 1 for anything else.
+# packages migrate (the packages of the legs that passed are still listed); 1 for anything
+# else, a 75 of any other command among it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 exec 3>&1 1>&2
@@ -112,7 +113,7 @@ if $foreign; then
 fi
 work="$PWD/build/debian"
 mkdir -p "$work"
-rm -f "$work"/*.part.tar*
+rm -f "$work"/*.part.tar* "$work"/*.unbuildable
 name="$(dpkg-parsechangelog -S Source)"
 version="$(dpkg-parsechangelog -S Version)"
 upstream="${version%-*}"
@@ -286,6 +287,24 @@ leg_folder() {
     if [[ "$1" == *:* ]]; then echo "$work/${1%%:*}-${1#*:}"; else echo "$work/$1"; fi
 }
 
+# Ends a leg for want of what it builds with: when its release is under development, as
+# unbuildable right now, which a mark beside the legs tells from a 75 of any other command.
+environment_failed() {
+    local release="$1" status="$2"
+    ((status != release_broken)) || touch "$work/$release.unbuildable"
+    exit "$status"
+}
+
+# What a leg's exit status says: 75 only where environment_failed said it.
+leg_status() {
+    local leg="$1" status="$2"
+    if ((status == release_broken)) && [[ ! -e "$work/${leg%%:*}.unbuildable" ]]; then
+        echo 1
+    else
+        echo "$status"
+    fi
+}
+
 # Builds and checks the package for one leg, RELEASE or RELEASE:ARCH; exits non-zero on the
 # first failure, with $release_broken when a release under development is the cause.
 build_release() {
@@ -309,7 +328,7 @@ build_release() {
         if ! make_root "$release" "$variant"; then
             echo "Could not make a $variant root of Debian $release ($suite); what mmdebstrap" \
                 "said: $work/$release-$variant.log"
-            exit "$environment_failure"
+            environment_failed "$release" "$environment_failure"
         fi
     done
     if $roots_only; then
@@ -380,7 +399,7 @@ CONF
         tail -n 120 "$log"
         if failed_installing_dependencies "$log"; then
             echo "Debian $release ($suite) cannot install the build dependencies right now; whole log: $log"
-            exit "$environment_failure"
+            environment_failed "$release" "$environment_failure"
         fi
         echo "sbuild failed for Debian $release (exit status $status); whole log: $log"
         exit 1
@@ -506,7 +525,7 @@ test_emulated() {
     if [[ ! -f "$check/suite-status" || ! -f "$check/installed-status" ]]; then
         tail -n 40 "$check/mmdebstrap.log"
         echo "Could not set up a root of Debian $release for $host_arch; whole log: $check/mmdebstrap.log"
-        exit "$environment_failure"
+        environment_failed "$release" "$environment_failure"
     fi
     if $with_suite; then
         echo "test programs: $(cat "$check/test-binary")"
@@ -570,7 +589,7 @@ check_reproducible() {
     if [[ ! -f "$check/status" ]]; then
         tail -n 40 "$check/mmdebstrap.log"
         echo "Could not set up reprotest in a root of Debian $release; whole log: $check/mmdebstrap.log"
-        exit "$environment_failure"
+        environment_failed "$release" "$environment_failure"
     fi
     echo "sbuild's build:"
     (cd "$out" && sha256sum ./*.deb)
@@ -588,8 +607,12 @@ check_reproducible() {
 }
 
 # Releases are built side by side: much of the time goes to downloads and installs.
+passed=()
 if ((${#legs[@]} == 1)); then
-    build_release "${legs[0]}"
+    status=0
+    (build_release "${legs[0]}") || status=$?
+    failed="$(leg_status "${legs[0]}" "$status")"
+    ((failed != 0)) || passed=("${legs[0]}")
 else
     pids=()
     for leg in "${legs[@]}"; do
@@ -604,16 +627,20 @@ else
         status=0
         wait "${pids[$i]}" || status=$?
         cat "$(leg_folder "${legs[$i]}").log"
-        if ((status == release_broken && failed != 1)); then
+        status="$(leg_status "${legs[$i]}" "$status")"
+        if ((status == 0)); then
+            passed+=("${legs[$i]}")
+        elif ((status == release_broken && failed != 1)); then
             failed=$release_broken
-        elif ((status != 0)); then
+        else
             failed=1
         fi
     done
-    ((failed == 0)) || exit "$failed"
 fi
+((failed == 0 || failed == release_broken)) || exit "$failed"
 
-$roots_only && exit
-for leg in "${legs[@]}"; do
+$roots_only && exit "$failed"
+for leg in "${passed[@]}"; do
     ls "$(leg_folder "$leg")"/*.deb | grep -v -- '-dbgsym_' >&3
 done
+exit "$failed"

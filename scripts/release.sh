@@ -26,7 +26,8 @@
 #       https://downloads.example.com/quendra-finder.
 # Exit status: 0 once the release is in place; 75 when Debian testing cannot be built on
 # right now (as scripts/package.sh finds, while packages migrate), and 1 for anything else,
-# both with the earlier release, if any, left as it was.
+# both with the earlier release, if any, left as it was. A test release goes on without the
+# legs that cannot be built on right now, and says so.
 #
 # The keys come from the environment, never from the repository:
 #   RELEASE_GPG_KEY           the repository's OpenPGP key (Ed25519, or RSA of 3072 bits or
@@ -69,7 +70,7 @@ $test_release && base_url="${base_url:-https://downloads.example.com/quendra-fin
 base_url="${base_url%/}"
 
 source scripts/windows-packages.sh
-bash scripts/install-missing.sh apt-utils gnupg osslsigncode python3-yaml python3-jsonschema \
+bash scripts/install-missing.sh apt-utils gnupg sqv osslsigncode python3-yaml python3-jsonschema \
     xz-utils openssl dpkg-dev git "${windows_build_packages[@]}"
 
 if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then
@@ -218,12 +219,23 @@ windows_builder=$!
 
 echo "== the Debian packages: scripts/package.sh ${legs[*]}"
 status=0
-scripts/package.sh "${legs[@]}" >/dev/null || status=$?
+scripts/package.sh "${legs[@]}" >"$work/packages" || status=$?
 if ((status == 75)); then
-    echo "release: Debian testing cannot be built on right now (above): no release is made" >&2
-    exit 75
+    if ! $test_release; then
+        echo "release: Debian testing cannot be built on right now (above): no release is made" >&2
+        exit 75
+    fi
+    # A test release goes on without it, so that the rest is still made and checked.
+    built=()
+    for leg in "${legs[@]}"; do
+        ! grep -q "/${leg/:/-}/" "$work/packages" || built+=("$leg")
+    done
+    ((${#built[@]})) || fail "no leg could be built (above): nothing is published"
+    echo "== Debian testing cannot be built on right now (above): this test release is of ${built[*]}"
+    legs=("${built[@]}")
+elif ((status != 0)); then
+    fail "the Debian packages did not build or pass their checks (above): nothing is published"
 fi
-((status == 0)) || fail "the Debian packages did not build or pass their checks (above): nothing is published"
 name="$(dpkg-parsechangelog -S Source)"
 for leg in "${legs[@]}"; do
     folder="build/debian/${leg/:/-}"

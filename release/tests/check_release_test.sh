@@ -47,12 +47,39 @@ altered_index() {
     summed_again
 }
 stray_file() { echo stray >stray-file; }
+# Indices signed by a key of someone else's, everything else as it was.
+signed_by_another_key() {
+    local dists other="$scratch/other-gnupg"
+    if [[ ! -d "$other" ]]; then
+        mkdir -m 700 "$other"
+        GNUPGHOME="$other" gpg --batch --quiet --passphrase '' --quick-generate-key \
+            "Someone else <else@invalid>" ed25519 sign 1y 2>/dev/null
+    fi
+    dists="$(ls -d debian/dists/* | head -n 1)"
+    GNUPGHOME="$other" gpg --batch --quiet --yes --clearsign --output "$dists/InRelease" "$dists/Release"
+    GNUPGHOME="$other" gpg --batch --quiet --yes --armor --detach-sign --output "$dists/Release.gpg" "$dists/Release"
+    GNUPGHOME="$other" gpgconf --kill gpg-agent
+    summed_again
+}
+# An InRelease signed by the release's key whose text is not Release's.
+other_in_release() {
+    local dists
+    dists="$(ls -d debian/dists/* | head -n 1)"
+    sed 's/^Suite: .*/Suite: stable/' "$dists/Release" |
+        gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --clearsign --output "$dists/InRelease"
+    summed_again
+}
+altered_sources_file() { echo "URIs: https://elsewhere.invalid/debian" >>"$(ls debian/*/quendra-finder.sources | head -n 1)"; }
 faults=(
     "an installer without its signature|windows/.*msi: its signature does not verify|unsigned_installer"
     "a .zip whose program is not signed|zip: the program inside is not signed|unsigned_program_in_zip"
     "a package that is not the one its index lists|, which does not have its hash|altered_package"
     "an index that is not the one the Release file lists|Release lists main/binary-amd64/Packages|altered_index"
     "a file that SHA256SUMS leaves out|SHA256SUMS leaves out: stray-file|stray_file"
+    "a file that is not the one SHA256SUMS lists|SHA256SUMS does not match the files|altered_sources_file"
+    "indices signed by another key|InRelease is not signed by the release's key|signed_by_another_key"
+    "indices signed by another key, detached|Release.gpg does not verify with sqv|signed_by_another_key"
+    "an InRelease whose text is not Release's|InRelease and Release differ|other_in_release"
 )
 
 if bash "$release/check_release.sh" "$tree" "$base_url" >"$scratch/said" 2>&1; then
