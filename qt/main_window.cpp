@@ -20,7 +20,8 @@
 
 namespace qt {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(NameSourcesReader nameSources, QWidget* parent)
+    : QMainWindow(parent), nameSources(std::move(nameSources)) {
     setWindowTitle(QStringLiteral("Quendra Finder"));
     menuBar()->addMenu(createHelpMenu(this));
 
@@ -88,7 +89,7 @@ void MainWindow::onScanTapped() {
     appendPlainLine(resultsBox, tr("Scanning..."));
     asio::co_spawn(engine.executor(),
                    discovery::scanNetwork(subnetEntry->text().toStdString(), engine.resultsChan(),
-                                          discovery::httpPort, discovery::systemNameSources()),
+                                          discovery::httpPort, nameSources()),
                    asio::detached);
 }
 

@@ -24,7 +24,8 @@ for pool in pool/*/; do
     # Everything is made anew but the earlier indices kept by their hash.
     [[ ! -d "$dists" ]] || find "$dists" -name by-hash -prune -o -type f -exec rm {} +
     architectures=()
-    for arch in $(find "$pool" -name '*.deb' | sed -n 's/.*_\([a-z0-9]*\)\.deb$/\1/p' | sort -u); do
+    # Packages for every architecture hold the Architecture: all ones (the keyring's) too.
+    for arch in $(find "$pool" -name '*.deb' | sed -n 's/.*_\([a-z0-9]*\)\.deb$/\1/p' | grep -vx all | sort -u); do
         architectures+=("$arch")
         mkdir -p "$dists/main/binary-$arch"
         apt-ftparchive --arch "$arch" packages "$pool" >"$dists/main/binary-$arch/Packages"

@@ -3,8 +3,10 @@
 # host, signed and checked. From the committed HEAD of a clean work tree:
 #   - the Debian packages, built and checked for each release and architecture by
 #     scripts/package.sh, in an apt repository (debian/: pool, dists with signed indices)
-#     with the key users trust it by (quendra-finder-archive-keyring.pgp, and .asc) and a
-#     deb822 source file for each Debian release (debian/CODENAME/quendra-finder.sources);
+#     with the key users trust it by (quendra-finder-archive-keyring.pgp, and .asc), the
+#     package that keeps it up to date on their machines (quendra-finder-archive-keyring, in
+#     every suite) and a deb822 source file for each Debian release
+#     (debian/CODENAME/quendra-finder.sources);
 #   - the Windows program, built as scripts/windows.sh builds it and signed (Authenticode,
 #     timestamped), then its installer and portable .zip made from it, the installer signed
 #     too; both signatures also published apart (windows/VERSION/*.sig), so that anyone who
@@ -281,14 +283,20 @@ for file in "$work/$msi" "$work/$msi.sig" "$work/quendra-finder-$version-x64.exe
     publish "$file" "$windows/$(basename "$file")"
 done
 
-echo "== the apt repository's indices, signed"
-bash release/apt_repository.sh "$stage/debian" "$label"
+echo "== the keyring, and the package that keeps it up to date in every suite"
 # Only what apt needs: the keys, their user IDs and their own signatures on them.
 # shellcheck disable=SC2086 # one fingerprint a word
 gpg --batch --export-options export-minimal --export $RELEASE_GPG_KEY >"$stage/$name-archive-keyring.pgp"
 # shellcheck disable=SC2086
 gpg --batch --export-options export-minimal --armor --export $RELEASE_GPG_KEY \
     >"$stage/$name-archive-keyring.asc"
+keyring_package="$(bash release/keyring_package.sh "$stage/$name-archive-keyring.pgp" "$work/keyring")"
+for pool in "$stage"/debian/pool/*/; do
+    publish "$keyring_package" "debian/pool/$(basename "$pool")/main/${name:0:1}/$name-archive-keyring/$(basename "$keyring_package")"
+done
+
+echo "== the apt repository's indices, signed"
+bash release/apt_repository.sh "$stage/debian" "$label"
 
 echo "== the winget manifests"
 /usr/bin/python3 release/make_winget.py "$version" "$base_url" "$stage" "$windows/$msi" \

@@ -3,18 +3,14 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/udp.hpp>
 
-#include <sched.h>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -88,22 +84,6 @@ Dnsmasq::~Dnsmasq() {
         ::kill(server, SIGTERM);
         ::waitpid(server, nullptr, 0);
     }
-}
-
-std::optional<std::string> useResolvConf(const std::string& resolvConf) {
-    auto file = std::filesystem::temp_directory_path() /
-                ("resolv.conf." + std::to_string(::getpid()));
-    std::ofstream(file) << resolvConf;
-    if (::unshare(CLONE_NEWNS) != 0)
-        return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
-    // Private first, so that the file shows in this process's mount namespace alone.
-    bool mounted = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   ::mount(file.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
-    auto reason = std::string("cannot mount a resolv.conf of its own: ") + std::strerror(errno);
-    std::filesystem::remove(file);
-    if (!mounted)
-        return reason;
-    return std::nullopt;
 }
 
 } // namespace loopback

@@ -27,9 +27,4 @@ private:
     std::optional<std::string> whyNot;
 };
 
-/// Gives this process a mount namespace of its own in which /etc/resolv.conf reads
-/// `resolvConf`, as in a network namespace of `ip netns`. Returns why that is impossible
-/// here, or nothing on success.
-std::optional<std::string> useResolvConf(const std::string& resolvConf);
-
 } // namespace loopback

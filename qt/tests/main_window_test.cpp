@@ -49,9 +49,6 @@ using loopback::Reply;
 namespace {
 
 std::optional<std::string> privateNetworkUnavailable;
-// The tests' own DNS server, which their private network's resolv.conf names.
-const std::string testNameServer = "127.0.0.53";
-std::optional<std::string> ownResolvConfUnavailable;
 
 // A macro, because QSKIP returns from the function it is written in: the test's own.
 #define SKIP_WITHOUT_PRIVATE_NETWORK()                                                             \
@@ -500,14 +497,18 @@ private slots:
     }
 
     // Names from the network itself: an mDNS responder's, Debian's dnsmasq's as the
-    // private network's resolv.conf names it, none for a device neither knows.
+    // window's DNS server, none for a device neither knows.
     void devicesShowTheirNamesFromTheNetwork() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
-        if (ownResolvConfUnavailable)
-            QSKIP(ownResolvConfUnavailable->c_str());
-        loopback::Dnsmasq dns(testNameServer, 53, {{"127.0.0.6", "hall-sensor.lan"}});
+        loopback::Dnsmasq dns("127.0.0.53", 53, {{"127.0.0.6", "hall-sensor.lan"}});
         if (dns.unavailable())
             QSKIP(dns.unavailable()->c_str());
+        window = std::make_unique<qt::MainWindow>([] {
+            asio::ip::udp::endpoint server(asio::ip::make_address("127.0.0.53"), 53);
+            return discovery::NameSources{discovery::multicastDnsPort, {server}};
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         std::vector<std::unique_ptr<loopback::Server>> devices;
         for (auto host : {"127.0.0.5", "127.0.0.6", "127.0.0.7"})
             devices.push_back(std::make_unique<loopback::Server>(Reply{{{0ms, "Quendra Basic\n"}}}, host, 80));
@@ -965,10 +966,6 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && argv[1] == closeMidSweepFlag)
         return closeMidSweep(argc, argv);
     privateNetworkUnavailable = loopback::enterPrivateNetwork();
-    // While the process has one thread, as a mount namespace of its own needs.
-    ownResolvConfUnavailable =
-        privateNetworkUnavailable ? privateNetworkUnavailable
-                                  : loopback::useResolvConf("nameserver " + testNameServer + "\n");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", noSystemBus);
     if (privateNetworkUnavailable)
         std::printf("Sweeps are skipped: %s\n", privateNetworkUnavailable->c_str());

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The apt repository of a test release as its users meet it, on fresh minimal roots of each
 # Debian release named (mmdebstrap, as scripts/package.sh makes them), all at once:
-#   - the repository is added exactly as the README tells a user (its `sudo wget` lines: the
-#     keyring, the .sources file), from a web server on loopback that serves the release
-#     under its base URL, https://downloads.example.com/quendra-finder, in a private network
-#     namespace of the test's own, with a certificate of the release's test authority;
-#   - `apt-get update --error-on=any` succeeds and `apt-get install quendra-finder`
-#     installs this release's version;
+#   - the repository is added exactly as the README tells a user (its first two commands:
+#     the keyring and the .sources file downloaded, then put in place), from a web server
+#     on loopback that serves the release under its base URL,
+#     https://downloads.example.com/quendra-finder, in a private network namespace of the
+#     test's own, with a certificate of the release's test authority;
+#   - `apt-get update --error-on=any` succeeds, and the packages the README's third command
+#     installs, quendra-finder and quendra-finder-archive-keyring, install this release's
+#     version and the keyring, which then owns the file the source file trusts;
 #   - a later release, 1.0.1, published into the same tree, is taken by `apt-get upgrade`.
 #     It is made from this release's packages, with the version raised, and published by
 #     release/apt_repository.sh, as a release publishes its packages;
@@ -54,18 +56,27 @@ if [[ "$1" == --in-namespace ]]; then
         ! update || return 1
         grep -E '^(E|W): ' "$logs/$codename-update.log" | head -n 2 | sed 's/^/    apt: /'
     }
-    install_package() { in_root apt-get install -y -q quendra-finder >"$logs/$codename-install.log" 2>&1; }
+    packages=(quendra-finder quendra-finder-archive-keyring)
+    install_package() { in_root apt-get install -y -q "${packages[@]}" >"$logs/$codename-install.log" 2>&1; }
+    keyring_owned() {
+        [[ "$(in_root dpkg-query -S /usr/share/keyrings/quendra-finder-archive-keyring.pgp)" == \
+            "quendra-finder-archive-keyring: "* ]]
+    }
 
     serve release
-    # The README's commands, as a user with sudo types them: the keyring, the source file.
-    commands="$(grep -E '^sudo wget .*quendra-finder' "$source_dir/README.md")"
-    check "the README's two commands add the repository" \
-        test "$(wc -l <<<"$commands")" -eq 2 -a -n "$commands"
-    in_root sh -ec "sudo() { \"\$@\"; }; $commands"
+    # The README's commands, as a user with sudo types them, in a folder of the user's: the
+    # first two add the repository, the third installs.
+    mapfile -t commands < <(sed -n '/^### Debian and the 64-bit/,/^###/p' "$source_dir/README.md" |
+        sed -n '/^```sh$/,/^```$/p' | sed -n '2,4p')
+    check "the README's first two commands add the repository" \
+        in_root sh -ec "sudo() { \"\$@\"; }; cd \"\$(mktemp -d)\"; ${commands[0]}; ${commands[1]}"
+    check "the README's third command installs ${packages[*]}" \
+        test "${commands[2]}" == "sudo apt update && sudo apt install ${packages[*]}"
     check "apt-get update --error-on=any succeeds" update_succeeds
-    check "apt-get install quendra-finder installs $version" install_package
+    check "apt-get install ${packages[*]} installs $version" install_package
     check "and it is $version" installed "$version"
     check "the program is there" test -x "$root/usr/bin/quendra-finder"
+    check "the keyring package owns the keyring the source file trusts" keyring_owned
 
     serve later
     later="1.0.1-${version#*-}"
