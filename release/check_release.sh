@@ -7,15 +7,32 @@
 #     Sources index lists has the hash that index gives;
 #   - SHA256SUMS holds every file, each with its hash;
 #   - the Authenticode signatures of the installer and of the program inside the installer
-#     and the .zip, against RELEASE_CODESIGN_CA and RELEASE_TIMESTAMP_CA;
+#     and the .zip, against RELEASE_CODESIGN_CA and RELEASE_TIMESTAMP_CA, each made by the
+#     release's own certificate (the first of RELEASE_CODESIGN_CERTS, or RELEASE_CODESIGN_PKCS12's)
+#     where one is given, not by any that chains to the root; with RELEASE_REQUIRE_TIMESTAMP=1,
+#     each timestamped, the timestamp verified;
 #   - the winget manifests (release/check_winget.py).
+# The OpenPGP signatures are verified against RELEASE_KEYRING where it is given (a tree from
+# elsewhere, checked with the releaser's own keys), else against the tree's own keyring.
 # Usage: check_release.sh FOLDER BASE_URL
 set -euo pipefail
 release="$(dirname "${BASH_SOURCE[0]}")"
 tree="$(cd "$1" && pwd)" base_url="$2"
-keyring="$(ls "$tree"/*-archive-keyring.pgp)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+keyring="${RELEASE_KEYRING:-$(ls "$tree"/*-archive-keyring.pgp)}"
+# The release's code-signing certificate, as the signer's issuer and serial number read.
+leaf=
+if [[ -n "${RELEASE_CODESIGN_CERTS:-}" ]]; then
+    openssl x509 -in "$RELEASE_CODESIGN_CERTS" -out "$scratch/leaf.pem"
+elif [[ -n "${RELEASE_CODESIGN_PKCS12:-}" ]]; then
+    openssl pkcs12 -in "$RELEASE_CODESIGN_PKCS12" -passin "file:$RELEASE_CODESIGN_PASSWORD_FILE" \
+        -nokeys -clcerts 2>/dev/null | openssl x509 -out "$scratch/leaf.pem"
+fi
+if [[ -s "$scratch/leaf.pem" ]]; then
+    leaf="$(openssl x509 -in "$scratch/leaf.pem" -noout -issuer -nameopt compat | sed 's/^issuer=//')"
+    leaf+="|$(openssl x509 -in "$scratch/leaf.pem" -noout -serial | sed 's/^serial=//')"
+fi
 failures=0
 failed() {
     echo "FAILED: $*"
@@ -70,11 +87,27 @@ unlisted="$(cd "$tree" && comm -23 <(find . -type f ! -name 'SHA256SUMS*' -print
     <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"
 [[ -z "$unlisted" ]] || failed "SHA256SUMS leaves out: $unlisted"
 
-authenticode_ok() {
-    osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" -in "$1" >/dev/null 2>&1
+# Says what is wrong with the Authenticode signature of $1, if anything.
+authenticode_fault() {
+    if ! osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" \
+        -in "$1" >"$scratch/verified" 2>&1; then
+        echo "its signature does not verify"
+        return
+    fi
+    local signer
+    signer="$(awk '/Signer #0:/ { found = 1 }
+        found && /Issuer :/ { sub(/^[ \t]*Issuer : /, ""); issuer = $0 }
+        found && /Serial :/ { sub(/^[ \t]*Serial : /, ""); print issuer "|" $0; exit }' "$scratch/verified")"
+    if [[ -n "$leaf" && "$signer" != "$leaf" ]]; then
+        echo "it is not signed by the release's own certificate"
+    elif [[ "${RELEASE_REQUIRE_TIMESTAMP:-}" == 1 ]] && grep -q "Timestamp is not available" "$scratch/verified"; then
+        echo "its signature has no timestamp"
+    fi
 }
+authenticode_ok() { [[ -z "$(authenticode_fault "$1")" ]]; }
 for msi in "$tree"/windows/*/*.msi; do
-    authenticode_ok "$msi" || failed "${msi#"$tree"/}: its signature does not verify"
+    fault="$(authenticode_fault "$msi")"
+    [[ -z "$fault" ]] || failed "${msi#"$tree"/}: $fault"
     rm -rf "$scratch/msi" && mkdir "$scratch/msi"
     (cd "$scratch/msi" && msiextract "$msi" >/dev/null)
     program="$(find "$scratch/msi" -name '*.exe')"

@@ -1,40 +1,51 @@
 #!/usr/bin/env bash
 # Makes a release: every file it publishes, in one folder laid out for a plain static web
-# host, signed and checked. From the committed HEAD of a clean work tree:
-#   - the Debian packages, built and checked for each release and architecture by
-#     scripts/package.sh, in an apt repository (debian/: pool, dists with signed indices)
+# host, signed and checked. In two steps, as an archive makes its releases, so that no
+# signing key is ever within reach of a build:
+#   build   release/build.sh, in an environment that holds none of the keys: from the
+#           committed HEAD of a clean work tree, the Debian packages of each leg and the
+#           Windows program, unsigned, into UNSIGNED, with the SHA256SUMS of them all;
+#   sign    from UNSIGNED, every file held to those sums, on this machine or one that does
+#           nothing else (with a checkout of the same commit):
+#   - the Debian packages in an apt repository (debian/: pool, dists with signed indices)
 #     with the key users trust it by (quendra-finder-archive-keyring.pgp, and .asc), the
 #     package that keeps it up to date on their machines (quendra-finder-archive-keyring, in
 #     every suite) and a deb822 source file for each Debian release
 #     (debian/CODENAME/quendra-finder.sources);
-#   - the Windows program, built as scripts/windows.sh builds it and signed (Authenticode,
-#     timestamped), then its installer and portable .zip made from it, the installer signed
-#     too; both signatures also published apart (windows/VERSION/*.sig), so that anyone who
-#     rebuilds the unsigned files from the same commit can attach them and get the signed
-#     bytes;
+#   - the Windows program signed (Authenticode, timestamped), then its installer and
+#     portable .zip made from it, the installer signed too; both signatures also published
+#     apart (windows/VERSION/*.sig), so that anyone who rebuilds the unsigned files from the
+#     same commit can attach them and get the signed bytes;
 #   - winget manifests for the installer and the .zip (winget/manifests/...);
 #   - SHA256SUMS of every file, and its signature, SHA256SUMS.asc.
+# Without a step named, it runs both, the build with the keys taken out of its environment.
+# The sign step without UNSIGNED re-signs the release already in OUTPUT (after a key was
+# extended or replaced, or for a new base URL): the indices, keyring, source files,
+# manifests and sums are made anew, and no published package or download changes.
 # The release is made in a folder beside OUTPUT (by default dist) and takes its place only
-# once every check passed. Where OUTPUT holds an earlier release, it is published into the
-# same tree: the pools and the Windows files keep every version, and the indices, sums and
-# signatures are made anew over all of them.
+# once every check passed. Where OUTPUT holds an earlier release, it is checked with this
+# release's keys and published into: the pools and the Windows files keep every version,
+# and the indices, sums and signatures are made anew over all of them.
 #
-# Usage: scripts/release.sh [--test] [--base-url URL] [--output FOLDER] [LEG...]
+# Usage: scripts/release.sh [build|sign] [--test] [--base-url URL] [--output FOLDER]
+#                           [--unsigned FOLDER] [LEG...]
 #   LEG: what scripts/package.sh builds; by default every release and architecture.
 #   --test: a test release, signed with throwaway keys (made once in build/release/test-keys)
 #       and marked as such in its keys' names, its indices and a TEST-RELEASE file.
-#   --base-url: where the folder will be served from (or RELEASE_BASE_URL); it goes into
-#       the source files and the winget manifests. A test release defaults to
+#   --base-url: where the folder will be served from (or RELEASE_BASE_URL), https://; it goes
+#       into the source files and the winget manifests. A test release defaults to
 #       https://downloads.example.com/quendra-finder.
-# Exit status: 0 once the release is in place; 75 when Debian testing cannot be built on
-# right now (as scripts/package.sh finds, while packages migrate), and 1 for anything else,
-# both with the earlier release, if any, left as it was. A test release goes on without the
-# legs that cannot be built on right now, and says so.
+#   --unsigned: where the build step leaves its files and the sign step takes them from
+#       (build/release/unsigned).
+# Exit status: 0 once the release is in place (or built); 75 when Debian testing cannot be
+# built on right now (as scripts/package.sh finds, while packages migrate), and 1 for
+# anything else, both with the earlier release, if any, left as it was. A test release goes
+# on without the legs that cannot be built on right now, and says so.
 #
-# The keys come from the environment, never from the repository:
+# The keys come from the sign step's environment, never from the repository:
 #   RELEASE_GPG_KEY           the repository's OpenPGP key (Ed25519, or RSA of 3072 bits or
-#                             more), its fingerprint (or several, while one key replaces
-#                             another); in GNUPGHOME or gpg's default home
+#                             more), its whole fingerprint (or several, while one key
+#                             replaces another); in GNUPGHOME or gpg's default home
 #   RELEASE_CODESIGN_PKCS12   the code-signing certificate and key, as PKCS#12,
 #   RELEASE_CODESIGN_PASSWORD_FILE   with its password in this file; or, on a token:
 #   RELEASE_CODESIGN_PKCS11_URI, RELEASE_CODESIGN_PKCS11_MODULE and
@@ -42,6 +53,8 @@
 #                             (PEM); the token's PIN, if any, in RELEASE_CODESIGN_PASSWORD_FILE
 #   RELEASE_TIMESTAMP_URL     an RFC 3161 timestamp server
 #   RELEASE_CODESIGN_CA, RELEASE_TIMESTAMP_CA   the roots the signatures are verified against
+#   RELEASE_EARLIER_GPG_KEY   after a key was replaced, the fingerprint of the key that signed
+#                             the release already in OUTPUT, which is checked with it
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -50,40 +63,83 @@ fail() {
     exit 1
 }
 
+step=both
+case "${1:-}" in
+build | sign) step="$1" && shift ;;
+esac
 test_release=false
 base_url="${RELEASE_BASE_URL:-}"
 output=dist
+unsigned=build/release/unsigned
 legs=()
 while (($#)); do
     case "$1" in
     --test) test_release=true ;;
     --base-url) base_url="${2:?--base-url needs a URL}" && shift ;;
     --output) output="${2:?--output needs a folder}" && shift ;;
+    --unsigned) unsigned="${2:?--unsigned needs a folder}" && shift ;;
     -*) fail "unknown option $1 (see the top of $0)" ;;
     *) legs+=("$1") ;;
     esac
     shift
 done
 ((${#legs[@]})) || legs=(bookworm trixie forky bookworm:arm64 trixie:arm64 trixie:armhf)
+
+if [[ "$step" != sign ]]; then
+    # Not one key in the build's environment: the settings that name them go, and a test
+    # release's keys are made only after it.
+    # The build step alone refuses to run with them (release/build.sh).
+    keys_out=()
+    if [[ "$step" == both ]]; then
+        for name in GNUPGHOME SOFTHSM2_CONF $(compgen -e | grep '^RELEASE_' | grep -vx RELEASE_BASE_URL || true); do
+            keys_out+=(-u "$name")
+        done
+    fi
+    status=0
+    env "${keys_out[@]}" bash release/build.sh "$unsigned" "${legs[@]}" || status=$?
+    if [[ "$step" == build ]] || ((status != 0 && status != 75)); then
+        exit "$status"
+    fi
+    if ((status == 75)); then
+        if ! $test_release; then
+            echo "release: Debian testing cannot be built on right now (above): no release is made" >&2
+            exit 75
+        fi
+        # A test release goes on without it, so that the rest is still made and checked.
+        echo "== Debian testing cannot be built on right now (above): this test release is of" \
+            "$(cd "$unsigned/debian" && echo *)"
+    fi
+fi
 $test_release && base_url="${base_url:-https://downloads.example.com/quendra-finder}"
 [[ -n "$base_url" ]] || fail "no base URL: give --base-url or RELEASE_BASE_URL"
 [[ "$base_url" == https://* ]] ||
     fail "the base URL $base_url is not https://: users would fetch the keyring and the downloads unauthenticated"
 base_url="${base_url%/}"
 
-source scripts/windows-packages.sh
+# The sign step makes the installer and the .zip, but compiles nothing.
 bash scripts/install-missing.sh apt-utils gnupg sqv osslsigncode python3-yaml python3-jsonschema \
-    xz-utils openssl dpkg-dev git "${windows_build_packages[@]}"
+    xz-utils openssl dpkg-dev git wixl msitools python3-olefile
 
 if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then
     git status --short >&2
     fail "the work tree is not clean (above): a release is made from a commit alone"
 fi
-cmake_version="$(sed -n 's/^project(QuendraFinder VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-debian_version="$(dpkg-parsechangelog -S Version)"
-version="${debian_version%-*}"
-[[ "$cmake_version" == "$version" ]] ||
-    fail "the versions disagree: CMakeLists.txt says $cmake_version, debian/changelog $debian_version"
+# The files to sign, each as the build made it, from this very commit; or none, to re-sign.
+resign=false
+if [[ -f "$unsigned/SHA256SUMS" ]]; then
+    [[ "$(cat "$unsigned/COMMIT" 2>/dev/null)" == "$(git rev-parse HEAD)" ]] ||
+        fail "$unsigned was built from another commit than this checkout's HEAD"
+    (cd "$unsigned" && sha256sum --quiet --strict -c SHA256SUMS >&2) ||
+        fail "files in $unsigned are not those the build made (above): nothing is signed"
+    stray="$(cd "$unsigned" && comm -23 <(find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort) \
+        <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"
+    [[ -z "$stray" ]] || fail "$unsigned holds files the build did not make: $stray"
+elif [[ "$step" == sign && -d "$output" ]]; then
+    resign=true
+else
+    fail "nothing to sign: $unsigned holds no build (scripts/release.sh build), nor $output a release"
+fi
+version="$(bash release/version.sh)" || exit 1
 
 keys=build/release/test-keys
 if $test_release; then
@@ -146,12 +202,23 @@ done
 mkdir -p "$(dirname "$output")"
 stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
 work="$(mktemp -d)"
-windows_builder=
 # A test release's GnuPG home is its own, and so is the agent gpg starts for it.
-trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null || true
-    ! $test_release || gpgconf --kill gpg-agent
+trap '! $test_release || gpgconf --kill gpg-agent
     rm -rf "$stage" "$work"' EXIT
 if [[ -d "$output" ]]; then
+    # Fetched back from the web host, it is trusted only once it passes every check with
+    # this release's own keys, not the keyring it holds itself. Its Windows files may be
+    # signed by an earlier certificate (they are renewed every year or so): the sums, which
+    # only these keys sign, hold their bytes.
+    if [[ -e "$output/TEST-RELEASE" ]] && ! $test_release; then
+        fail "$output holds a test release: a release is never published into one"
+    fi
+    echo "== checking the release already in $output with this release's keys"
+    # shellcheck disable=SC2086 # one fingerprint a word
+    gpg --batch --export-options export-minimal --export $RELEASE_GPG_KEY ${RELEASE_EARLIER_GPG_KEY:-} \
+        >"$work/keyring.pgp"
+    env -u RELEASE_CODESIGN_CERTS -u RELEASE_CODESIGN_PKCS12 RELEASE_KEYRING="$work/keyring.pgp"         bash release/check_release.sh "$output" "$base_url" ||
+        fail "the release already in $output fails its checks (above) with this release's keys: nothing is published into it"
     echo "== publishing into the release already in $output"
     cp -a "$output/." "$stage/"
     rm -f "$stage/SHA256SUMS" "$stage/SHA256SUMS.asc" "$stage/TEST-RELEASE"
@@ -212,75 +279,52 @@ detach() {
     rm "$work/attached"
 }
 
-# The Windows program builds while the Debian packages do.
-windows_build=build/release/windows
-setsid bash -c 'cmake --preset windows -B "$1" -DBUILD_TESTING=OFF &&
-    cmake --build "$1" --target quendra-finder -j "$(nproc)"' - "$windows_build" \
-    >"$work/windows-build.log" 2>&1 &
-windows_builder=$!
-
-echo "== the Debian packages: scripts/package.sh ${legs[*]}"
-status=0
-scripts/package.sh "${legs[@]}" >"$work/packages" || status=$?
-if ((status == 75)); then
-    if ! $test_release; then
-        echo "release: Debian testing cannot be built on right now (above): no release is made" >&2
-        exit 75
-    fi
-    # A test release goes on without it, so that the rest is still made and checked.
-    built=()
-    for leg in "${legs[@]}"; do
-        ! grep -q "/${leg/:/-}/" "$work/packages" || built+=("$leg")
-    done
-    ((${#built[@]})) || fail "no leg could be built (above): nothing is published"
-    echo "== Debian testing cannot be built on right now (above): this test release is of ${built[*]}"
-    legs=("${built[@]}")
-elif ((status != 0)); then
-    fail "the Debian packages did not build or pass their checks (above): nothing is published"
-fi
 name="$(dpkg-parsechangelog -S Source)"
-for leg in "${legs[@]}"; do
-    folder="build/debian/${leg/:/-}"
-    codename="${leg%%:*}"
-    pool="debian/pool/$codename/main/${name:0:1}/$name"
-    for file in "$folder"/*.dsc "$folder"/*.orig.tar.* "$folder"/*.debian.tar.* "$folder"/*.buildinfo \
-        "$folder"/*.deb; do
-        [[ "$file" != *-dbgsym_* ]] || continue
-        publish "$file" "$pool/$(basename "$file")"
+publisher="$(sed -n 's/^set(publisher "\(.*\)")$/\1/p' windows/CMakeLists.txt)"
+windows="windows/$version"
+msi="quendra-finder-$version-x64.msi"
+if ! $resign; then
+    echo "== the Debian packages"
+    for built in "$unsigned"/debian/*/; do
+        codename="$(basename "$built")" && codename="${codename%%:*}"
+        for file in "$built"*; do
+            publish "$file" "debian/pool/$codename/main/${name:0:1}/$name/$(basename "$file")"
+        done
     done
-    sources="debian/$codename/$name.sources"
-    [[ -f "$stage/$sources" ]] && continue
+
+    echo "== the Windows program, signed, and its installer and .zip"
+    unsigned_exe="$unsigned/windows/quendra-finder.exe"
+    mkdir -p "$work/windows"
+    authenticode "$unsigned_exe" "$work/quendra-finder.exe"
+    detach "$work/quendra-finder.exe" "$unsigned_exe" "$work/quendra-finder-$version-x64.exe.sig"
+    /usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$(cat "$unsigned/windows/website")" \
+        "$work/quendra-finder.exe" "$unsigned/windows/quendra-finder.ico" windows/quendra-finder.wxs "$work/windows"
+    msi_version="$(msiinfo export "$work/windows/$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')"
+    [[ "$msi_version" == "$version" ]] || fail "the versions disagree: the installer says $msi_version, the project $version"
+    authenticode "$work/windows/$msi" "$work/$msi"
+    detach "$work/$msi" "$work/windows/$msi" "$work/$msi.sig"
+    for file in "$work/$msi" "$work/$msi.sig" "$work/quendra-finder-$version-x64.exe.sig" \
+        "$work/windows/quendra-finder-$version-x64.zip"; do
+        publish "$file" "$windows/$(basename "$file")"
+    done
+else
+    echo "== re-signing the release in $output: nothing new is published"
+    windows="windows/$(ls "$stage/windows" | sort -V | tail -n 1)"
+    version="${windows#windows/}"
+    msi="quendra-finder-$version-x64.msi"
+fi
+
+# Each suite's source file, made anew, as the base URL may have changed.
+for pool in "$stage"/debian/pool/*/; do
+    codename="$(basename "$pool")"
     mkdir -p "$stage/debian/$codename"
-    cat >"$stage/$sources" <<SOURCES
+    cat >"$stage/debian/$codename/$name.sources" <<SOURCES
 Types: deb
 URIs: $base_url/debian
 Suites: $codename
 Components: main
 Signed-By: /usr/share/keyrings/$name-archive-keyring.pgp
 SOURCES
-done
-echo "== the Windows program, signed, and its installer and .zip"
-wait "$windows_builder" || {
-    tail -n 40 "$work/windows-build.log"
-    fail "the Windows program did not build"
-}
-unsigned_exe="$windows_build/windows/quendra-finder.exe"
-windows="windows/$version"
-mkdir -p "$work/windows"
-authenticode "$unsigned_exe" "$work/quendra-finder.exe"
-detach "$work/quendra-finder.exe" "$unsigned_exe" "$work/quendra-finder-$version-x64.exe.sig"
-publisher="$(sed -n 's/^set(publisher "\(.*\)")$/\1/p' windows/CMakeLists.txt)"
-website="$(sed -n 's/^QUENDRA_MAKER_WEBSITE:STRING=//p' "$windows_build/CMakeCache.txt")"
-/usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$website" "$work/quendra-finder.exe" \
-    "$windows_build/windows/quendra-finder.ico" windows/quendra-finder.wxs "$work/windows"
-msi="quendra-finder-$version-x64.msi"
-msi_version="$(msiinfo export "$work/windows/$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')"
-[[ "$msi_version" == "$version" ]] || fail "the versions disagree: the installer says $msi_version, the project $version"
-authenticode "$work/windows/$msi" "$work/$msi"
-detach "$work/$msi" "$work/windows/$msi" "$work/$msi.sig"
-for file in "$work/$msi" "$work/$msi.sig" "$work/quendra-finder-$version-x64.exe.sig" \
-    "$work/windows/quendra-finder-$version-x64.zip"; do
-    publish "$file" "$windows/$(basename "$file")"
 done
 
 echo "== the keyring, and the package that keeps it up to date in every suite"
@@ -317,6 +361,8 @@ find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
 
 echo "== checking the release"
+# A real release's signatures must outlive its certificate.
+$test_release || export RELEASE_REQUIRE_TIMESTAMP=1
 bash release/check_release.sh "$stage" "$base_url"
 
 # Into place, by renames within one file system: the earlier release, if any, goes beside

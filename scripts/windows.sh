@@ -54,7 +54,7 @@ again=build/windows-again
 rm -rf "$again"
 cmake --preset windows -B "$again" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$again" --target packages -j "$(nproc)" >/dev/null
-version="$(sed -n '1s/^[^(]*(\([0-9.]*\)-.*/\1/p' debian/changelog)"
+version="$(bash release/version.sh)"
 for file in windows/quendra-finder.exe "quendra-finder-$version-x64.msi" "quendra-finder-$version-x64.zip"; do
     if ! cmp "build/windows/$file" "$again/$file"; then
         echo "build/windows/$file and $again/$file differ"

@@ -69,6 +69,34 @@ other_in_release() {
         gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --clearsign --output "$dists/InRelease"
     summed_again
 }
+# The installer signed anew, by a certificate the same authority issued to someone else, or
+# by the release's own without a timestamp.
+signed_by_someone_else() {
+    local msi key="$scratch/someone.key" cert="$scratch/someone.pem"
+    msi="$(ls windows/*/*.msi)"
+    if [[ ! -f "$cert" ]]; then
+        openssl req -newkey rsa:3072 -nodes -keyout "$key" -out "$scratch/someone.csr" -subj "/CN=Someone else"
+        printf '%s\n' basicConstraints=CA:false keyUsage=critical,digitalSignature \
+            extendedKeyUsage=codeSigning >"$scratch/someone.ext"
+        openssl x509 -req -in "$scratch/someone.csr" -CA "$RELEASE_CODESIGN_CA" \
+            -CAkey "$(dirname "$RELEASE_CODESIGN_CA")/ca.key" -CAserial "$scratch/serial" -CAcreateserial \
+            -days 2 -extfile "$scratch/someone.ext" -out "$cert"
+    fi >/dev/null 2>&1
+    signed_again -certs "$cert" -key "$key"
+}
+unstamped_installer() {
+    signed_again -pkcs11module "$RELEASE_CODESIGN_PKCS11_MODULE" -key "$RELEASE_CODESIGN_PKCS11_URI" \
+        -certs "$RELEASE_CODESIGN_CERTS" -readpass "$RELEASE_CODESIGN_PASSWORD_FILE"
+}
+signed_again() {
+    local msi
+    msi="$(ls windows/*/*.msi)"
+    osslsigncode remove-signature -in "$msi" -out "$scratch/unsigned.msi" >/dev/null
+    osslsigncode sign "$@" -h sha256 -in "$scratch/unsigned.msi" -out "$scratch/signed.msi" >/dev/null
+    mv "$scratch/signed.msi" "$msi"
+    rm "$scratch/unsigned.msi"
+    summed_again
+}
 altered_sources_file() { echo "URIs: https://elsewhere.invalid/debian" >>"$(ls debian/*/quendra-finder.sources | head -n 1)"; }
 faults=(
     "an installer without its signature|windows/.*msi: its signature does not verify|unsigned_installer"
@@ -80,7 +108,17 @@ faults=(
     "indices signed by another key|InRelease is not signed by the release's key|signed_by_another_key"
     "indices signed by another key, detached|Release.gpg does not verify with sqv|signed_by_another_key"
     "an InRelease whose text is not Release's|InRelease and Release differ|other_in_release"
+    "an installer signed by someone else|msi: it is not signed by the release's own certificate|signed_by_someone_else"
 )
+# Where this osslsigncode timestamps a test release, a signature without one is refused, as
+# in a real release.
+if osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" \
+    -in "$(ls "$tree"/windows/*/*.msi | head -n 1)" 2>&1 | grep -q "Timestamp is not available"; then
+    echo "skipped: an installer without a timestamp: this osslsigncode cannot timestamp a test release"
+else
+    export RELEASE_REQUIRE_TIMESTAMP=1
+    faults+=("an installer without a timestamp|msi: its signature has no timestamp|unstamped_installer")
+fi
 
 if bash "$release/check_release.sh" "$tree" "$base_url" >"$scratch/said" 2>&1; then
     echo "ok: the release as made passes"

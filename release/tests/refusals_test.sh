@@ -2,7 +2,9 @@
 # What scripts/release.sh refuses, each with one sentence that says why, in a clone of this
 # commit: a work tree that is not clean, missing keys, a key apt would refuse, one named by
 # less than its fingerprint or about to expire, a PIN on the command line, a base URL that is
-# not HTTPS, versions that disagree, and a leg that fails. Each leaves the release already published as it was, and nothing half-made
+# not HTTPS, a release over a test release or over one that fails its checks, a build with a
+# key in its environment, files to sign that are not the build's, versions that disagree, and
+# a leg that fails. Each leaves the release already published as it was, and nothing half-made
 # beside it.
 # Usage: refusals_test.sh
 set -euo pipefail
@@ -30,7 +32,8 @@ refused() {
     env -u RELEASE_GPG_KEY -u RELEASE_CODESIGN_PKCS12 -u RELEASE_CODESIGN_PKCS11_URI "${settings[@]}" \
         scripts/release.sh "${arguments[@]}" >"$scratch/said" 2>&1 || status=$?
     if ((status != 0)) && grep -q "$reason" "$scratch/said" &&
-        [[ "$(cat dist/SHA256SUMS)" == "the earlier release" ]] && [[ -z "$(ls -A dist | grep -v SHA256SUMS)" ]] &&
+        [[ "$(cat dist/SHA256SUMS)" == "the earlier release" ]] &&
+        [[ -z "$(ls -A dist | grep -v -e SHA256SUMS -e TEST-RELEASE)" ]] &&
         ! compgen -G ".dist.new.*" >/dev/null; then
         echo "ok: $what: $(grep "$reason" "$scratch/said" | head -n 1)"
     else
@@ -44,15 +47,16 @@ echo untracked >stray-file
 refused "a work tree that is not clean" "the work tree is not clean" --test
 rm stray-file
 
+# What only the sign step reads, it alone is given: the build would come first.
 refused "no keys, and not a test release" "missing keys or settings: RELEASE_GPG_KEY" \
-    --base-url https://downloads.example.com/quendra-finder
+    sign --base-url https://downloads.example.com/quendra-finder
 
 # An RSA key of 2048 bits, which apt on Debian 13 refuses.
 export GNUPGHOME="$scratch/gnupg"
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-generate-key "Weak <weak@invalid>" rsa2048 sign 1d 2>/dev/null
 weak="$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')"
-refused "a key apt refuses" "too weak for apt" --base-url https://downloads.example.com/quendra-finder \
+refused "a key apt refuses" "too weak for apt" sign --base-url https://downloads.example.com/quendra-finder \
     RELEASE_GPG_KEY="$weak" RELEASE_CODESIGN_PKCS12=/dev/null RELEASE_CODESIGN_PASSWORD_FILE=/dev/null \
     RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null
 # Then keys apt would take, but named by less than their fingerprint, or about to expire;
@@ -64,11 +68,15 @@ strong="$(fingerprint_of strong@invalid)" expiring="$(fingerprint_of expiring@in
 settings=(RELEASE_CODESIGN_PKCS12=/dev/null RELEASE_CODESIGN_PASSWORD_FILE=/dev/null
     RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null)
 refused "a key named by its short ID" "not named by its whole fingerprint" \
-    --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="${strong: -16}" "${settings[@]}"
+    sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="${strong: -16}" "${settings[@]}"
 refused "a key that expires within six months" "within six months" \
-    --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$expiring" "${settings[@]}"
+    sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$expiring" "${settings[@]}"
+touch dist/TEST-RELEASE
+refused "a release over a test release" "holds a test release" \
+    sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" "${settings[@]}"
+rm dist/TEST-RELEASE
 refused "a PIN in the token's URI" "holds the token's PIN" \
-    --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" \
+    sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" \
     RELEASE_CODESIGN_PKCS11_URI="pkcs11:token=t;object=signer;pin-value=1234" \
     RELEASE_CODESIGN_PKCS11_MODULE=/dev/null RELEASE_CODESIGN_CERTS=/dev/null \
     RELEASE_TIMESTAMP_URL=http://timestamps.invalid RELEASE_CODESIGN_CA=/dev/null RELEASE_TIMESTAMP_CA=/dev/null
@@ -82,5 +90,16 @@ git commit -q -am "another version"
 refused "versions that disagree" "the versions disagree: CMakeLists.txt says 9.9" --test
 git reset -q --hard HEAD~1
 
+refused "an earlier release that fails its checks" "fails its checks (above) with this release's keys" sign --test
+refused "a build with a key in its environment" "the build runs where no key is" build --test \
+    RELEASE_GPG_KEY=0123456789ABCDEF0123456789ABCDEF01234567
+# Files to sign that are not those the build made.
+mkdir "$scratch/unsigned"
+git rev-parse HEAD >"$scratch/unsigned/COMMIT"
+echo "the program" >"$scratch/unsigned/program"
+(cd "$scratch/unsigned" && sha256sum COMMIT program >SHA256SUMS)
+echo "another program" >"$scratch/unsigned/program"
+refused "files to sign that the build did not make" "are not those the build made" \
+    sign --test --unsigned "$scratch/unsigned"
 refused "a leg that fails" "nothing is published" --test no-such-release
 exit $((failures > 0))

@@ -19,8 +19,7 @@ check() {
     if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
 
-version="$(dpkg-parsechangelog -S Version)"
-version="${version%-*}"
+version="$(bash "$(dirname "${BASH_SOURCE[0]}")/../version.sh")"
 windows="$tree/windows/$version"
 msi="$windows/quendra-finder-$version-x64.msi"
 archive="$windows/quendra-finder-$version-x64.zip"
