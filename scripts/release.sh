@@ -214,10 +214,14 @@ if [[ -d "$output" ]]; then
         fail "$output holds a test release: a release is never published into one"
     fi
     echo "== checking the release already in $output with this release's keys"
+    # At the base URL it was made for, which a re-signing may change.
+    earlier_url="$(awk '/^URIs: / { sub(/^URIs: /, ""); sub(/\/debian$/, ""); print; exit }' \
+        "$output"/debian/*/*.sources 2>/dev/null || true)"
     # shellcheck disable=SC2086 # one fingerprint a word
     gpg --batch --export-options export-minimal --export $RELEASE_GPG_KEY ${RELEASE_EARLIER_GPG_KEY:-} \
         >"$work/keyring.pgp"
-    env -u RELEASE_CODESIGN_CERTS -u RELEASE_CODESIGN_PKCS12 RELEASE_KEYRING="$work/keyring.pgp"         bash release/check_release.sh "$output" "$base_url" ||
+    env -u RELEASE_CODESIGN_CERTS -u RELEASE_CODESIGN_PKCS12 RELEASE_KEYRING="$work/keyring.pgp" \
+        bash release/check_release.sh "$output" "${earlier_url:-$base_url}" ||
         fail "the release already in $output fails its checks (above) with this release's keys: nothing is published into it"
     echo "== publishing into the release already in $output"
     cp -a "$output/." "$stage/"

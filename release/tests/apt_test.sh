@@ -12,8 +12,9 @@
 #   - a later release, 1.0.1, published into the same tree, is taken by `apt-get upgrade`.
 #     It is made from this release's packages, with the version raised, and published by
 #     release/apt_repository.sh, as a release publishes its packages;
-#   - `apt-get update --error-on=any` fails on a tampered Packages, a tampered InRelease,
-#     and indices signed by a key that is not the repository's.
+#   - `apt-get update --error-on=any` fails on a tampered Packages ("Hash Sum mismatch"),
+#     a tampered InRelease (BADSIG), and indices signed by a key that is not the
+#     repository's (NO_PUBKEY), each for that reason.
 # The package's dependencies come from the Debian mirror before the namespace is entered,
 # by installing the release's package from its file and removing it again; in the
 # namespace, apt knows no source but the release.
@@ -51,10 +52,12 @@ if [[ "$1" == --in-namespace ]]; then
         sed 's/^/    apt: /' "$logs/$codename-update.log"
         return 1
     }
-    update_fails() {
+    # apt refuses the repository, and says the reason given.
+    update_fails_with() {
         rm -rf "$root/var/lib/apt/lists" && mkdir -p "$root/var/lib/apt/lists/partial"
         ! update || return 1
         grep -E '^(E|W): ' "$logs/$codename-update.log" | head -n 2 | sed 's/^/    apt: /'
+        grep -q -- "$1" "$logs/$codename-update.log"
     }
     packages=(quendra-finder quendra-finder-archive-keyring)
     install_package() { in_root apt-get install -y -q "${packages[@]}" >"$logs/$codename-install.log" 2>&1; }
@@ -84,9 +87,10 @@ if [[ "$1" == --in-namespace ]]; then
     in_root apt-get upgrade -y -q >"$logs/$codename-upgrade.log" 2>&1 || true
     check "apt-get upgrade takes the later release, $later" installed "$later"
 
-    for tampered in packages inrelease foreign-key; do
-        serve "$tampered"
-        check "apt-get update --error-on=any fails with $tampered tampered" update_fails
+    for tampered in "packages|Hash Sum mismatch" "inrelease|BADSIG" "foreign-key|NO_PUBKEY"; do
+        serve "${tampered%|*}"
+        check "apt-get update --error-on=any fails with ${tampered%|*} tampered: ${tampered#*|}" \
+            update_fails_with "${tampered#*|}"
     done
     exit $((failures > 0))
 fi
@@ -131,12 +135,22 @@ done
 bash "$source_dir/release/apt_repository.sh" "$served/later/debian" "$label"
 gpgconf --kill gpg-agent
 
+# Every copy of each Packages index tampered, those apt fetches by their hash too.
 cp -a "$tree" "$served/packages"
 for packages in "$served"/packages/debian/dists/*/main/binary-*/Packages; do
+    declare -A named_by_hash=()
+    for index in "$packages" "$packages".*; do
+        named_by_hash[$(sha256sum <"$index" | cut -d' ' -f1)]="$index"
+        named_by_hash[$(sha512sum <"$index" | cut -d' ' -f1)]="$index"
+    done
     sed -i 's/^Description: .*/Description: the same, but not what was signed/' "$packages"
     rm "$packages".*
     gzip -9 -n -k "$packages"
     xz -k "$packages"
+    for by_hash in "$(dirname "$packages")"/by-hash/SHA*/*; do
+        [[ -z "${named_by_hash[$(basename "$by_hash")]:-}" ]] || cp "${named_by_hash[$(basename "$by_hash")]}" "$by_hash"
+    done
+    unset named_by_hash
 done
 cp -a "$tree" "$served/inrelease"
 sed -i 's/^Origin: Quendra Finder$/Origin: Quendra Findex/' "$served"/inrelease/debian/dists/*/InRelease
