@@ -143,9 +143,8 @@ version="$(bash release/version.sh)" || exit 1
 
 keys=build/release/test-keys
 if $test_release; then
-    while IFS='=' read -r name value; do
-        export "$name=$value"
-    done < <(bash release/test_keys.sh "$keys")
+    source release/common.sh
+    use_test_keys "$keys"
     label="Quendra Finder TEST RELEASE, never trust"
 else
     label="Quendra Finder"

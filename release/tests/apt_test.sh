@@ -12,6 +12,9 @@
 #   - a later release, 1.0.1, published into the same tree, is taken by `apt-get upgrade`.
 #     It is made from this release's packages, with the version raised, and published by
 #     release/apt_repository.sh, as a release publishes its packages;
+#   - the repository key replaced through the keyring package: the next key beside the
+#     current one, indices signed by both, taken by `apt-get upgrade`; then indices signed by
+#     the next key alone, which `apt-get update --error-on=any` still takes;
 #   - `apt-get update --error-on=any` fails on a tampered Packages ("Hash Sum mismatch"),
 #     a tampered InRelease (BADSIG), and indices signed by a key that is not the
 #     repository's (NO_PUBKEY), each for that reason.
@@ -23,6 +26,7 @@
 set -euo pipefail
 tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_dir="$(cd "$tests/../.." && pwd)"
+source "$source_dir/release/common.sh"
 
 if [[ "$1" == --in-namespace ]]; then
     # In the root's namespace, without network: serves the trees in turn and runs apt.
@@ -42,9 +46,6 @@ if [[ "$1" == --in-namespace ]]; then
     # The tree served at the base URL's path.
     serve() { ln -sfn "$served/$1" "$site/quendra-finder"; }
     failures=0
-    check() {
-        if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-    }
     installed() { [[ "$(in_root dpkg-query -W -f='${Version}' quendra-finder 2>/dev/null)" == "$1" ]]; }
     update() { in_root apt-get update --error-on=any >"$logs/$codename-update.log" 2>&1; }
     update_succeeds() {
@@ -87,6 +88,19 @@ if [[ "$1" == --in-namespace ]]; then
     in_root apt-get upgrade -y -q >"$logs/$codename-upgrade.log" 2>&1 || true
     check "apt-get upgrade takes the later release, $later" installed "$later"
 
+    # The repository key replaced as docs/releasing.md says: first the keyring package brings
+    # the next key beside the current one, with indices signed by both; then indices
+    # signed by the next key alone still update.
+    serve both-keys
+    in_root apt-get update -q --error-on=any >/dev/null 2>&1 || true
+    in_root apt-get upgrade -y -q >"$logs/$codename-rotation.log" 2>&1 || true
+    keyring_is() {
+        [[ "$(in_root dpkg-query -W -f='${Version}' quendra-finder-archive-keyring)" == "$1" ]]
+    }
+    check "apt-get upgrade takes the keyring with the next key" keyring_is "$(cat "$served/next-keyring-version")"
+    serve next-key
+    check "apt-get update --error-on=any succeeds with indices signed by the next key alone" update_succeeds
+
     for tampered in "packages|Hash Sum mismatch" "inrelease|BADSIG" "foreign-key|NO_PUBKEY"; do
         serve "${tampered%|*}"
         check "apt-get update --error-on=any fails with ${tampered%|*} tampered: ${tampered#*|}" \
@@ -103,9 +117,7 @@ trap 'rm -rf "$scratch"' EXIT
 served="$scratch/served"
 mkdir -p "$served/logs"
 
-while IFS='=' read -r name value; do
-    export "$name=$value"
-done < <(bash "$source_dir/release/test_keys.sh" "$source_dir/build/release/test-keys")
+use_test_keys "$source_dir/build/release/test-keys"
 label="$(sed -n 's/^Label: //p' "$(ls "$tree"/debian/dists/*/Release | head -n 1)")"
 
 # The web server's certificate, for the base URL's host, by the test authority.
@@ -134,6 +146,32 @@ for codename in "${codenames[@]}"; do
 done
 bash "$source_dir/release/apt_repository.sh" "$served/later/debian" "$label"
 gpgconf --kill gpg-agent
+
+# The later release again, with the keyring package holding the next key beside the current
+# one, signed by both; then signed by the next key alone.
+(
+    next_home="$scratch/next-gnupg"
+    mkdir -m 700 "$next_home"
+    # shellcheck disable=SC2086 # one fingerprint a word
+    gpg --batch --export-secret-keys $RELEASE_GPG_KEY | GNUPGHOME="$next_home" gpg --batch --quiet --import
+    export GNUPGHOME="$next_home"
+    gpg --batch --quiet --passphrase '' --quick-generate-key \
+        "Quendra Finder TEST RELEASE, next key, never trust <test-release-next@invalid>" ed25519 sign 1y 2>/dev/null
+    next="$(gpg --batch --with-colons --list-secret-keys test-release-next@invalid | awk -F: '$1 == "fpr" { print $10; exit }')"
+    # shellcheck disable=SC2086
+    gpg --batch --export-options export-minimal --export $RELEASE_GPG_KEY "$next" >"$scratch/both-keys.pgp"
+    package="$(bash "$source_dir/release/keyring_package.sh" "$scratch/both-keys.pgp" "$scratch/next-keyring")"
+    dpkg-deb -f "$package" Version >"$served/next-keyring-version"
+    cp -a "$served/later" "$served/both-keys"
+    for pool in "$served"/both-keys/debian/pool/*/; do
+        cp "$package" "$pool/main/q/quendra-finder-archive-keyring/"
+    done
+    RELEASE_GPG_KEY="$RELEASE_GPG_KEY $next" bash "$source_dir/release/apt_repository.sh" \
+        "$served/both-keys/debian" "$label"
+    cp -a "$served/both-keys" "$served/next-key"
+    RELEASE_GPG_KEY="$next" bash "$source_dir/release/apt_repository.sh" "$served/next-key/debian" "$label"
+    gpgconf --kill gpg-agent
+)
 
 # Every copy of each Packages index tampered, those apt fetches by their hash too.
 cp -a "$tree" "$served/packages"

@@ -7,9 +7,8 @@ release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tree="$(cd "$1" && pwd)" base_url="$2"
 scratch="$(mktemp -d)"
 trap 'GNUPGHOME="${GNUPGHOME:-}" gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$scratch"' EXIT
-while IFS='=' read -r name value; do
-    export "$name=$value"
-done < <(bash "$release/test_keys.sh" "$release/../build/release/test-keys")
+source "$release/common.sh"
+use_test_keys "$release/../build/release/test-keys"
 failures=0
 
 # Each fault: what it is, the words the check must say, and how a copy is given it.

@@ -4,6 +4,7 @@
 # `sha256sum -c`, and one in SHA256SUMS fails gpgv.
 # Usage: checksums_test.sh TREE
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 tree="$(cd "$1" && pwd)"
 copy="$(mktemp -d)"
 trap 'rm -rf "$copy"' EXIT
@@ -11,9 +12,6 @@ cp -a "$tree/." "$copy/"
 cd "$copy"
 keyring="$(ls ./*-archive-keyring.pgp)"
 failures=0
-check() {
-    if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
 not() { ! "$@"; }
 signature_holds() { gpgv --keyring "$keyring" SHA256SUMS.asc SHA256SUMS >/dev/null 2>&1; }
 sums_hold() { sha256sum --quiet --strict -c SHA256SUMS >/dev/null 2>&1; }

@@ -5,14 +5,12 @@
 # and the result passes the release's checks.
 # Usage: resign_test.sh TREE   (after scripts/release.sh --test)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 tree="$(cd "$1" && pwd)"
 scratch="$(mktemp -d "$source_dir/build/.resign-test.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
-check() {
-    if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
 downloads() { (cd "$1" && find debian/pool windows -type f -printf '%P ' -exec sha256sum {} \; | LC_ALL=C sort); }
 
 cp -a "$tree" "$scratch/release"

@@ -10,14 +10,12 @@
 # Usage: windows_test.sh TREE UNSIGNED_PROGRAM   (after scripts/release.sh --test and
 # scripts/windows.sh, whose build and Wine prefix it uses)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 tree="$(realpath "$1")" unsigned="$(realpath "$2")"
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
-check() {
-    if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
 
 version="$(bash "$(dirname "${BASH_SOURCE[0]}")/../version.sh")"
 windows="$tree/windows/$version"
