@@ -85,10 +85,19 @@ while (($#)); do
 done
 ((${#legs[@]})) || legs=(bookworm trixie forky bookworm:arm64 trixie:arm64 trixie:armhf)
 
+# Checked before a build, which the sign step would only refuse after.
+if [[ "$step" != build ]]; then
+    $test_release && base_url="${base_url:-https://downloads.example.com/quendra-finder}"
+    [[ -n "$base_url" ]] || fail "no base URL: give --base-url or RELEASE_BASE_URL"
+    [[ "$base_url" == https://* ]] ||
+        fail "the base URL $base_url is not https://: users would fetch the keyring and the downloads unauthenticated"
+    base_url="${base_url%/}"
+fi
+
 if [[ "$step" != sign ]]; then
     # Not one key in the build's environment: the settings that name them go, and a test
-    # release's keys are made only after it.
-    # The build step alone refuses to run with them (release/build.sh).
+    # release's keys are made only after it. The build step alone refuses to run with them
+    # (release/build.sh).
     keys_out=()
     if [[ "$step" == both ]]; then
         for name in GNUPGHOME SOFTHSM2_CONF $(compgen -e | grep '^RELEASE_' | grep -vx RELEASE_BASE_URL || true); do
@@ -110,11 +119,6 @@ if [[ "$step" != sign ]]; then
             "$(cd "$unsigned/debian" && echo *)"
     fi
 fi
-$test_release && base_url="${base_url:-https://downloads.example.com/quendra-finder}"
-[[ -n "$base_url" ]] || fail "no base URL: give --base-url or RELEASE_BASE_URL"
-[[ "$base_url" == https://* ]] ||
-    fail "the base URL $base_url is not https://: users would fetch the keyring and the downloads unauthenticated"
-base_url="${base_url%/}"
 
 # The sign step makes the installer and the .zip, but compiles nothing.
 bash scripts/install-missing.sh apt-utils gnupg sqv osslsigncode python3-yaml python3-jsonschema \
