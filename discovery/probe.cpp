@@ -55,6 +55,12 @@ asio::awaitable<void> sendHostName(asio::ip::address_v4 address, std::string ip,
 
 } // namespace
 
+// GCC 13 and 14 take the frame of the name's coroutine, made here, for one deleted by
+// another operator delete than made it (GCC bug 109224).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChannel& resultsChan,
                                 std::uint16_t port, std::optional<NameSources> names) {
     auto ip = subnet + "." + std::to_string(lastOctet);
@@ -94,5 +100,9 @@ asio::awaitable<void> probeHost(std::string subnet, int lastOctet, ResultsChanne
             lineTaken->raise();
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace discovery
