@@ -5,15 +5,7 @@ set -euo pipefail
 bench="$1"
 scenario="$2"
 
-ip link set lo up
-rules="$("$bench" rules "$scenario")"
-[[ -z "$rules" ]] || nft -f - <<<"$rules"
-
-coproc LAB { exec "$bench" lab "$scenario"; }
-lab_pid=$LAB_PID
-trap 'kill "$lab_pid" 2>/dev/null || true' EXIT
-read -r ready <&"${LAB[0]}"
-[[ "$ready" == ready ]]
+source "$(dirname "${BASH_SOURCE[0]}")/lab_up.sh"
 
 ours="$("$bench" sweep "$scenario")"
 

@@ -14,6 +14,7 @@
 # Usage: release/build.sh UNSIGNED LEG...
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source release/common.sh
 unsigned="$1"
 shift
 legs=("$@")
@@ -77,7 +78,6 @@ windows_builder=
 cp "$windows_build/windows/quendra-finder.exe" "$windows_build/windows/quendra-finder.ico" "$unsigned/windows/"
 sed -n 's/^QUENDRA_MAKER_WEBSITE:STRING=//p' "$windows_build/CMakeCache.txt" >"$unsigned/windows/website"
 
-(cd "$unsigned" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
-    xargs -d '\n' sha256sum >SHA256SUMS)
+(cd "$unsigned" && write_sums)
 echo "== built, unsigned, in $unsigned"
 exit "$status"

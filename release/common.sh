@@ -14,3 +14,9 @@ use_test_keys() {
 check() {
     if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
+
+# Writes SHA256SUMS in the current folder: the hash of every file below it but the sums and
+# their signature.
+write_sums() {
+    find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS
+}

@@ -63,6 +63,8 @@ fail() {
     exit 1
 }
 
+source release/common.sh
+
 step=both
 case "${1:-}" in
 build | sign) step="$1" && shift ;;
@@ -147,7 +149,6 @@ version="$(bash release/version.sh)" || exit 1
 
 keys=build/release/test-keys
 if $test_release; then
-    source release/common.sh
     use_test_keys "$keys"
     label="Quendra Finder TEST RELEASE, never trust"
 else
@@ -359,8 +360,7 @@ THIS IS A TEST RELEASE. Its files are signed with throwaway keys made for testin
 trust none of them, install none of them, publish none of them.
 TEST
 fi
-(cd "$stage" && find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
-    xargs -d '\n' sha256sum >SHA256SUMS)
+(cd "$stage" && write_sums)
 gpg --batch --quiet --yes "${signing_keys[@]}" --digest-algo SHA512 --armor \
     --detach-sign --output "$stage/SHA256SUMS.asc" "$stage/SHA256SUMS"
 # Every file for everyone to read, whatever the releaser's umask.

@@ -31,7 +31,7 @@ unsigned_program_in_zip() {
 # SHA256SUMS made anew over the changed tree, and signed again, so that the check meant for
 # the fault must find it alone.
 summed_again() {
-    find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS
+    write_sums
     gpg --batch --quiet --yes --local-user "$RELEASE_GPG_KEY" --armor --detach-sign \
         --output SHA256SUMS.asc SHA256SUMS
 }

@@ -729,6 +729,18 @@ protected:
         return {{}, {}, std::string(discovery::scanCompleteMessage)};
     }
 
+    /// The tooltip of `line`, as the list asks its parent for it.
+    std::wstring toolTip(int line) {
+        wchar_t text[256] = {};
+        NMLVGETINFOTIPW tip{};
+        tip.hdr = {results->handle(), windows::resultsId, LVN_GETINFOTIPW};
+        tip.pszText = text;
+        tip.cchTextMax = 256;
+        tip.iItem = line;
+        results->onNotify(tip.hdr);
+        return text;
+    }
+
     /// Focuses `line`, opens its context menu from the keyboard and gives its items; chooses
     /// the item with `mnemonic`, if any.
     std::vector<std::wstring> contextMenu(int line, wchar_t mnemonic = 0) {
@@ -812,14 +824,7 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
               (std::vector<std::wstring>{L"Scanning...", L"[+] 10.1.2.3 - Quendra Basic"}));
     EXPECT_EQ(results->hardwareAddressShown(1), L"3C:71:BF:12:34:56");
     EXPECT_EQ(properties.of(list, "description", 2), L"Hardware address 3C:71:BF:12:34:56");
-    wchar_t tipText[256] = {};
-    NMLVGETINFOTIPW tip{};
-    tip.hdr = {list, windows::resultsId, LVN_GETINFOTIPW};
-    tip.pszText = tipText;
-    tip.cchTextMax = 256;
-    tip.iItem = 1;
-    results->onNotify(tip.hdr); // as the list asks its parent for the line's tooltip
-    EXPECT_EQ(std::wstring(tipText), L"http://10.1.2.3\nHardware address 3C:71:BF:12:34:56");
+    EXPECT_EQ(toolTip(1), L"http://10.1.2.3\nHardware address 3C:71:BF:12:34:56");
     auto style = GetWindowLongW(list, GWL_STYLE);
     EXPECT_FALSE(style & WS_HSCROLL) << "the address pushed the line out of sight";
 
@@ -875,14 +880,7 @@ TEST_F(Results, ShowsADevicesNameBesideItsLineInPlace) {
     EXPECT_TRUE(screenReader.announcements().empty()) << narrow(screenReader.all());
     auto heard = L"Hardware address 3C:71:BF:12:34:56\nName kitchen-sensor.local";
     EXPECT_EQ(properties.of(list, "description", 4), heard);
-    wchar_t tipText[256] = {};
-    NMLVGETINFOTIPW tip{};
-    tip.hdr = {list, windows::resultsId, LVN_GETINFOTIPW};
-    tip.pszText = tipText;
-    tip.cchTextMax = 256;
-    tip.iItem = 3;
-    results->onNotify(tip.hdr);
-    EXPECT_EQ(std::wstring(tipText), L"http://10.1.2.3\n" + std::wstring(heard));
+    EXPECT_EQ(toolTip(3), L"http://10.1.2.3\n" + std::wstring(heard));
     EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) << "the name pushed the line out of sight";
     EXPECT_EQ(contextMenu(3, L'n'), (std::vector<std::wstring>{L"Copy &Address", L"Copy &Link",
                                                                L"Copy &Hardware Address",
