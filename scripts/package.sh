@@ -606,20 +606,31 @@ check_reproducible() {
     sed -n '/^[0-9a-f]\{64\} /p' "$check/store/SHA256SUMS"
 }
 
+# Each step of a leg says when it began, for a look at where a run's time goes.
+timed() {
+    local line
+    while IFS= read -r line; do
+        [[ "$line" != "== "* ]] || line+=" ($((SECONDS / 60)) min $((SECONDS % 60)) s in)"
+        printf '%s\n' "$line"
+    done
+}
+
 # Releases are built side by side: much of the time goes to downloads and installs.
 passed=()
 if ((${#legs[@]} == 1)); then
     status=0
-    (build_release "${legs[0]}") || status=$?
+    (build_release "${legs[0]}") 2>&1 | timed || status=$?
     failed="$(leg_status "${legs[0]}" "$status")"
     ((failed != 0)) || passed=("${legs[0]}")
 else
     pids=()
     for leg in "${legs[@]}"; do
         (
-            build_release "$leg"
-            echo "== $leg passed, $((SECONDS / 60)) min $((SECONDS % 60)) s after the start"
-        ) >"$(leg_folder "$leg").log" 2>&1 &
+            (
+                build_release "$leg"
+                echo "== $leg passed"
+            ) 2>&1 | timed >"$(leg_folder "$leg").log"
+        ) &
         pids+=($!)
     done
     failed=0

@@ -15,9 +15,10 @@
 #   - the repository key replaced through the keyring package: the next key beside the
 #     current one, indices signed by both, taken by `apt-get upgrade`; then indices signed by
 #     the next key alone, which `apt-get update --error-on=any` still takes;
-#   - `apt-get update --error-on=any` fails on a tampered Packages ("Hash Sum mismatch"),
-#     a tampered InRelease (BADSIG), and indices signed by a key that is not the
-#     repository's (NO_PUBKEY), each for that reason.
+#   - `apt-get update --error-on=any` fails on a tampered Packages ("Hash Sum mismatch", or
+#     its size), a tampered InRelease (gpgv's BADSIG, sqv's "manipulated"), and indices
+#     signed by a key that is not the repository's (NO_PUBKEY, sqv's "Missing key"), each
+#     for that reason.
 # The package's dependencies come from the Debian mirror before the namespace is entered,
 # by installing the release's package from its file and removing it again; in the
 # namespace, apt knows no source but the release.
@@ -58,7 +59,7 @@ if [[ "$1" == --in-namespace ]]; then
         rm -rf "$root/var/lib/apt/lists" && mkdir -p "$root/var/lib/apt/lists/partial"
         ! update || return 1
         grep -E '^(E|W): ' "$logs/$codename-update.log" | head -n 2 | sed 's/^/    apt: /'
-        grep -q -- "$1" "$logs/$codename-update.log"
+        grep -qE -- "$1" "$logs/$codename-update.log"
     }
     packages=(quendra-finder quendra-finder-archive-keyring)
     install_package() { in_root apt-get install -y -q "${packages[@]}" >"$logs/$codename-install.log" 2>&1; }
@@ -101,10 +102,14 @@ if [[ "$1" == --in-namespace ]]; then
     serve next-key
     check "apt-get update --error-on=any succeeds with indices signed by the next key alone" update_succeeds
 
-    for tampered in "packages|Hash Sum mismatch" "inrelease|BADSIG" "foreign-key|NO_PUBKEY"; do
-        serve "${tampered%|*}"
-        check "apt-get update --error-on=any fails with ${tampered%|*} tampered: ${tampered#*|}" \
-            update_fails_with "${tampered#*|}"
+    # Each reason in the words of Debian 12's apt and gpgv, then of later apt and sqv. An index
+    # whose size is not the signed one is refused for that before its hash is taken.
+    for tampered in "packages:Hash Sum mismatch|File has unexpected size" \
+        "inrelease:BADSIG|Message has been manipulated" \
+        "foreign-key:NO_PUBKEY|Missing key [0-9A-F]{40}, which is needed to verify signature"; do
+        serve "${tampered%%:*}"
+        check "apt-get update --error-on=any fails with ${tampered%%:*} tampered: ${tampered#*:}" \
+            update_fails_with "${tampered#*:}"
     done
     exit $((failures > 0))
 fi
