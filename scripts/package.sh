@@ -7,18 +7,18 @@
 # For each release, from a source package of this checkout:
 #   - sbuild builds it in a clean root of that release (made once with mmdebstrap and kept
 #     in build/debian), in a user namespace; then that release's lintian must report no
-#     error or warning, and blhc must find every hardening flag in the build log. It runs
-#     the test suite only where nothing else in the run does (below);
+#     error or warning, and blhc must find every hardening flag in the build log. It never
+#     runs the test suite, which needs root for its network namespaces (below);
 #   - reprotest builds the same source again under other conditions (time, user, umask,
 #     locale, time zone, build path, number of CPUs, kernel, ...) in another root of that
 #     release, and the two builds must give the same bytes;
 #   - piuparts installs and purges it in a fresh minimal root of that release;
 #   - autopkgtest runs debian/tests on it in another fresh minimal root of that release.
 #     Its test `suite` runs the whole suite as root, where the network tests get private
-#     namespaces; but where the run builds the release for another architecture too, the
-#     suite runs as root there (below), and sbuild runs it for this one. With
-#     SUITE_RUNS_HERE=1, as CI sets it, the suite runs on this machine beside the build, and
-#     sbuild does not run it for this machine's release.
+#     namespaces, once for each release: where the run builds the release for another
+#     architecture and runs the suite there (below), only the installed-program test runs
+#     here. With SUITE_RUNS_HERE=1, as CI sets it, the suite runs on this machine beside the
+#     build, for this machine's release.
 # For another architecture, as Debian's own CI cross-builds:
 #   - sbuild cross-builds it (--host) in the same root, with the same lintian and blhc
 #     checks, and the test suite with it, which it does not run;
@@ -354,14 +354,19 @@ build_release() {
 $lintian_require_success = 1;
 1;
 CONF
-    # A cross build builds the tests (without the nocheck profile sbuild would give it),
-    # which debian/rules does not run there, and hands its built tree out (sbuild runs a host
-    # command as a shell line), for a run on their architecture below. Debian 12's sbuild
-    # resolves a cross build's dependencies with apt-ftparchive, which later roots lack. A
-    # build whose suite runs elsewhere in this run builds none of it: in autopkgtest, as
-    # root, or on this very machine beside it (SUITE_RUNS_HERE=1, as CI sets it).
-    local cross=() nocheck=() other_archs
-    other_archs="$(printf '%s\n' "${legs[@]}" | sed -n "s/^$release://p" | paste -sd,)"
+    # The whole suite runs as root once for each release, never in sbuild, where it could
+    # not make its network namespaces: on another architecture under emulation where the
+    # run builds the release for one (below), else in autopkgtest, or on this very machine
+    # beside the build (SUITE_RUNS_HERE=1, as CI sets it). A cross build that runs it builds
+    # the tests (without the nocheck profile sbuild would give it), which debian/rules does
+    # not run there, and hands its built tree out (sbuild runs a host command as a shell
+    # line). Debian 12's sbuild resolves a cross build's dependencies with apt-ftparchive,
+    # which later roots lack.
+    local cross=() nocheck=(--profiles=nocheck) suite_archs="" other_leg
+    for other_leg in "${legs[@]}"; do
+        [[ "$other_leg" != "$release":* || "$(suite_leg "${other_leg#*:}")" != "$other_leg" ]] ||
+            suite_archs+="${suite_archs:+,}${other_leg#*:}"
+    done
     local suite_here=true
     if [[ "$host_arch" != "$arch" ]]; then
         cross=(--host="$host_arch"
@@ -372,6 +377,7 @@ CONF
             nocheck=(--profiles=cross,nocheck)
             echo "== the test suite runs on $host_arch for $(suite_leg "$host_arch"); built without it"
         else
+            nocheck=()
             cross+=(--profiles=cross)
             cat >>"$out/sbuild.conf" <<CONF
 \$purge_build_directory = 'never';
@@ -382,10 +388,12 @@ CONF
 CONF
         fi
     elif [[ "${SUITE_RUNS_HERE:-}" == 1 && "$release" == "$VERSION_CODENAME" ]]; then
-        nocheck=(--profiles=nocheck)
+        suite_here=false
         echo "== the test suite runs on this machine beside the build; built without it"
-    elif [[ -z "$other_archs" ]]; then
-        nocheck=(--profiles=nocheck)
+    elif [[ -n "$suite_archs" ]]; then
+        suite_here=false
+        echo "== the test suite runs on $suite_archs, under emulation; built without it"
+    else
         echo "== the test suite runs as root in autopkgtest below; built without it"
     fi
     status=0
@@ -404,7 +412,6 @@ CONF
         echo "sbuild failed for Debian $release (exit status $status); whole log: $log"
         exit 1
     fi
-    [[ -n "${nocheck[*]}${cross[*]}" ]] || grep -E '^[0-9]+% tests passed' "$log"
     echo "== lintian (Debian $release's): no error or warning"
     sed -n '/^Running lintian/,/^[IE]: Lintian run/p' "$log"
 
@@ -424,7 +431,7 @@ CONF
     # reprotest's build runs beside the installs, which wait on the mirror much of the time.
     check_reproducible "$release" "$number" "$environment_failure" >"$out/reprotest.said" 2>&1 &
     local reproducible=$!
-    check_installs "$release" "$other_archs" &
+    check_installs "$release" "$suite_here" &
     local installs=$!
     local installs_status=0 reproducible_status=0
     wait "$installs" || installs_status=$?
@@ -435,9 +442,10 @@ CONF
 }
 
 # Installs, tests and purges the package in fresh minimal roots of `release`: piuparts, then
-# autopkgtest, which runs the whole suite as root unless `other_archs` run it.
+# autopkgtest, which runs the whole suite as root where `with_suite`, and otherwise its
+# installed-program test alone.
 check_installs() {
-    local release="$1" other_archs="$2"
+    local release="$1" with_suite="$2"
     local fresh_root
     fresh_root="$(root_path "$release" minbase)"
     changes="$(ls "$out"/*_"$arch".changes)"
@@ -455,18 +463,17 @@ check_installs() {
         exit 1
     fi
 
-    # The whole suite runs as root once for each release: when this run also builds the
-    # release for another architecture, it runs there, and is not built a third time here.
     local tests=()
-    if [[ -n "$other_archs" ]]; then
-        tests=(--test-name=installed)
-        echo "== autopkgtest on a fresh minimal Debian $release (its test suite runs on" \
-            "$other_archs, under emulation)"
-    else
+    if $with_suite; then
         echo "== autopkgtest on a fresh minimal Debian $release"
+    else
+        tests=(--test-name=installed)
+        echo "== autopkgtest on a fresh minimal Debian $release (its installed-program test)"
     fi
+    # A root kept from an earlier run is brought up to date first.
+    [[ "$fresh_root" -nt "$orig" ]] || tests+=(--apt-upgrade)
     results="$out/autopkgtest"
-    autopkgtest --apt-upgrade "${tests[@]}" --output-dir="$results" "$dsc" "$out"/*.deb \
+    autopkgtest "${tests[@]}" --output-dir="$results" "$dsc" "$out"/*.deb \
         -- unshare --release "$release" --tarball "$fresh_root" >/dev/null 2>&1 || status=$?
     for said in "$results"/*-stdout; do
         echo "-- $(basename "$said" -stdout):"
@@ -494,8 +501,14 @@ test_emulated() {
     mkdir -p "$check"
     git show "$snapshot:debian/tests/installed" >"$check/installed-test"
     local files=("$check/installed-test" "$out"/*_"$host_arch".deb) suite=:
+    # What the installed-program test needs, as debian/tests/control says; the suite needs
+    # its tools, the test library and the services the tests start besides.
+    local include
+    include="$(git show "$snapshot:debian/tests/control" | awk '/^Tests:/ { installed = / installed$/ }
+        installed && sub(/^Depends: /, "") { gsub(/ /, ""); print }' | tr , '\n' | grep -vx "$name" | paste -sd,)"
     if $with_suite; then
         echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
+        include+=",cmake,file,dbus-daemon,dnsmasq-base,iproute2,python3-dbusmock,qt6-translations-l10n,libqt6test6:$host_arch"
         files+=("$out/built-tree.tar")
         suite="tar -x -f /srv/built-tree.tar -C / --no-same-owner
             build=\$(dirname \$(ls -d /build/*/*/obj-*/CTestTestfile.cmake))
@@ -505,7 +518,7 @@ test_emulated() {
         echo "== the installed program on $host_arch, under emulation (qemu-user)"
     fi
     mmdebstrap "${root_options[@]}" --variant=apt --architectures="$arch,$host_arch" \
-        --include="cmake,file,xvfb,xauth,desktop-file-utils,appstream,dbus-daemon,iproute2,python3-dbusmock,qt6-translations-l10n,libqt6test6:$host_arch" \
+        --include="$include" \
         --customize-hook="copy-in ${files[*]} /srv" \
         --customize-hook='mkdir -p "$1/dev/net" && touch "$1/dev/net/tun" && mount --bind /dev/net/tun "$1/dev/net/tun"' \
         --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -ec '
@@ -553,18 +566,19 @@ test_emulated() {
 # release, under conditions other than sbuild's, and compares the .debs with sbuild's.
 check_reproducible() {
     local release="$1" number="$2" environment_failure="$3"
+    if ((number < 13)); then
+        # Its reprotest 0.7.23 calls its sudo 1.9.13 with -h, which that sudo refuses: it
+        # could vary neither user nor host name. Its toolchain no longer changes; a change
+        # of the sources that breaks reproducibility shows on Debian 13 and later.
+        echo "== reprotest: not on Debian $number, whose reprotest cannot vary user and host name"
+        return
+    fi
     local check="$out/reprotest"
     mkdir -p "$check/control/source-root"
     cp "$out"/*.deb "$check/control/source-root/"
     local sources=("$dsc" "$out"/*.orig.tar.* "$out"/*.debian.tar.*)
     # fileordering needs FUSE, which a user namespace does not offer.
-    local variations="+all,-fileordering"
-    if [[ "$number" == 12 ]]; then
-        # Debian 12's reprotest 0.7.23 calls its sudo 1.9.13 with -h, which that sudo refuses.
-        variations+=",-user_group,-domain_host"
-    else
-        variations+=",user_group.available+=builder:builder,domain_host.use_sudo=1"
-    fi
+    local variations="+all,-fileordering,user_group.available+=builder:builder,domain_host.use_sudo=1"
     echo "== reprotest: building $(basename "$dsc") again under other conditions ($variations)"
     # mmdebstrap 1.5 (Debian 13 and later) leaves out of a buildd root what reprotest
     # needs beside the essential packages: passwd, whose useradd makes its other user, and

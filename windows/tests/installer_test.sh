@@ -25,7 +25,23 @@ has_shortcut() { [[ -f "${shortcuts[0]}" || -f "${shortcuts[1]}" ]]; }
 shows_window() { timeout 60 xdotool search --sync --name '^Quendra Finder$' >/dev/null; }
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r'; }
-registry_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = $2 = ""; sub(/^ +/, ""); print }'; }
+# Under Wine, a query right after an install has come back empty once in many runs, the
+# value being there: an empty answer is asked again, up to three times.
+registry_value() {
+    local value
+    for _ in 1 2 3; do
+        value="$(wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+            awk -v name="$2" '$1 == name { $1 = $2 = ""; sub(/^ +/, ""); print }')"
+        [[ -z "$value" ]] || break
+        sleep 1
+    done
+    echo "$value"
+}
+names_version() {
+    local named
+    named="$(registry_value "$uninstall\\$new_code" DisplayVersion)"
+    [[ "$named" == "$version" ]] || { echo "    it names \"$named\""; return 1; }
+}
 registered() { wine reg query "$uninstall\\$1" >/dev/null 2>&1; }
 msiexec() { wine msiexec "$@"; wineserver -w; }
 
@@ -58,7 +74,7 @@ check "0.9 is listed among the installed apps" registered "$old_code"
 msiexec /i "$(winepath -w "$msi")" /qn
 check "$version replaces 0.9: 0.9 is no longer listed" not registered "$old_code"
 check "$version is listed" registered "$new_code"
-check "its entry names its version" test "$(registry_value "$uninstall\\$new_code" DisplayVersion)" = "$version"
+check "its entry names its version" names_version
 check "its entry names its publisher" test "$(registry_value "$uninstall\\$new_code" Publisher)" = "Quendra Finder maintainers"
 # Installed apps take the icon of an installer's product from the Installer's own folder.
 check "its entry has the program's icon" test -s "$drive/windows/Installer/$new_code/QuendraFinder.ico"
