@@ -189,6 +189,9 @@ for key in $RELEASE_GPG_KEY; do
     expires="$(gpg --batch --with-colons --list-keys "$key" 2>/dev/null | awk -F: '$1 == "pub" { print $7; exit }')"
     [[ -z "$expires" ]] || ((expires > $(date +%s) + 183 * 86400)) ||
         fail "the key $key expires on $(date -u -d "@$expires" +%F), within six months: extend it first (gpg --quick-set-expire, docs/releasing.md)"
+    # Users compare the keyring they download with the fingerprint the README gives.
+    $test_release || grep -qiF "$key" README.md ||
+        fail "README.md does not give the fingerprint of the key $key, which users compare with the keyring they download: write it there and commit (docs/releasing.md)"
     signing_keys+=(--local-user "$key")
 done
 export RELEASE_GPG_KEY

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What scripts/release.sh refuses, each with one sentence that says why, in a clone of this
 # commit: a work tree that is not clean, missing keys, a key apt would refuse, one named by
-# less than its fingerprint or about to expire, a PIN on the command line, a base URL that is
+# less than its fingerprint, about to expire or not in the README, a PIN on the command line, a base URL that is
 # not HTTPS, a release over a test release or over one that fails its checks, a build with a
 # key in its environment, files to sign that are not the build's, versions that disagree, and
 # a leg that fails. Each leaves the release already published as it was, and nothing half-made
@@ -71,6 +71,10 @@ refused "a key named by its short ID" "not named by its whole fingerprint" \
     sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="${strong: -16}" "${settings[@]}"
 refused "a key that expires within six months" "within six months" \
     sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$expiring" "${settings[@]}"
+refused "a key whose fingerprint the README does not give" "README.md does not give the fingerprint" \
+    sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" "${settings[@]}"
+sed -i "s/^Repository key: .*/Repository key: $strong/" README.md
+git commit -q -am "the repository key"
 touch dist/TEST-RELEASE
 refused "a release over a test release" "holds a test release" \
     sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" "${settings[@]}"
