@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Installs the named Debian packages that are not installed yet (with sudo when not root).
+# The scripts of one checkout install one at a time, since they run side by side and apt
+# does not wait for another apt-get update. The lock is this shell's alone: a service that
+# an installation starts would keep it, had it been handed on.
 set -euo pipefail
+lock="$(dirname "${BASH_SOURCE[0]}")/../build/.install.lock"
+mkdir -p "$(dirname "$lock")"
+exec 8>"$lock"
+flock 8
 
 missing=()
 for package in "$@"; do
@@ -12,8 +19,8 @@ if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     sudo=()
     ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get update -q 8>&-
     # Waits for another installation to finish rather than failing on its lock.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "${missing[@]}"
+        -o DPkg::Lock::Timeout=600 "${missing[@]}" 8>&-
 fi

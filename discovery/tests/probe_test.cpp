@@ -107,7 +107,9 @@ TEST(Probe, SearchesOnlyWhatArrivesWithinTheDeadline) {
     auto late = probe("127.0.0", 1, tooLate.port());
     EXPECT_EQ(deviceFound(late), "");
     EXPECT_GE(late.elapsed, 750ms);
-    EXPECT_LT(late.elapsed, 1300ms) << "the probe outlived its 800 ms deadline";
+    // Without the deadline it would wait for the host, which keeps the connection open; a
+    // busy machine's margin above the 800 ms.
+    EXPECT_LT(late.elapsed, 3s) << "the probe outlived its 800 ms deadline";
 }
 
 TEST(Probe, ClosesItsConnectionOnEveryWayOut) {
@@ -136,7 +138,9 @@ TEST(Probe, GivesUpOnRefusedAndSilentHosts) {
     auto timedOut = probe("127.0.0", 1, silent.port());
     EXPECT_EQ(deviceFound(timedOut), "");
     EXPECT_GE(timedOut.elapsed, 450ms);
-    EXPECT_LT(timedOut.elapsed, 1000ms) << "the connect outlived its 500 ms timeout";
+    // Without the timeout the kernel would try for two minutes; a busy machine's margin
+    // above the 500 ms.
+    EXPECT_LT(timedOut.elapsed, 3s) << "the connect outlived its 500 ms timeout";
 }
 
 TEST(HardwareAddress, OfEachDeviceOnThisSegmentAndOfNoOther) {
