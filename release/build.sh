@@ -43,12 +43,13 @@ windows_builder=
 trap '[[ -z "$windows_builder" ]] || kill -- "-$windows_builder" 2>/dev/null || true
     rm -rf "$work"' EXIT
 
-# The Windows program builds from the commit's files alone, while the Debian packages build.
+# The Windows program builds from the commit's files alone, while the Debian packages build,
+# at the lowest priority, as they compile (scripts/package.sh).
 source_tree=build/release/source windows_build=build/release/windows
 rm -rf "$source_tree" "$windows_build"
 mkdir -p "$source_tree"
 git archive HEAD | tar -x -C "$source_tree"
-setsid bash -c 'cmake --preset windows -S "$1" -B "$2" -DBUILD_TESTING=OFF &&
+setsid nice -n 19 bash -c 'cmake --preset windows -S "$1" -B "$2" -DBUILD_TESTING=OFF &&
     cmake --build "$2" --target quendra-finder -j "$(nproc)"' - "$source_tree" "$windows_build" \
     >"$work/windows-build.log" 2>&1 &
 windows_builder=$!

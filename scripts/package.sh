@@ -11,7 +11,8 @@
 #     runs the test suite, which needs root for its network namespaces (below);
 #   - reprotest builds the same source again under other conditions (time, user, umask,
 #     locale, time zone, build path, number of CPUs, kernel, ...) in another root of that
-#     release, and the two builds must give the same bytes;
+#     release, and the two builds must give the same bytes: once a run, on the oldest
+#     release from Debian 13 on (below);
 #   - piuparts installs and purges it in a fresh minimal root of that release;
 #   - autopkgtest runs debian/tests on it in another fresh minimal root of that release.
 #     Its test `suite` runs the whole suite as root, where the network tests get private
@@ -139,12 +140,22 @@ done <"$apt_settings"
 # How every root is made: in a user namespace, with this machine's apt settings.
 root_options=(--mode=unshare --skip=output/mknod --aptopt="$apt_settings")
 
+# What compiles runs at the lowest priority, and yields the processors to everything else
+# here and beside it: to tests above all, whose timers must fire on time.
+compiling=(nice -n 19)
+
 # mmdebstrap 1.5 (Debian 13 and later) hands apt a shell command that writes to one of its
 # pipes by number, and /bin/sh reads a single digit there: with this script's own
 # descriptors open (3, and a lock's 9) the pipe is numbered 10 or more and every root
-# fails. mmdebstrap gets only the standard three.
+# fails. mmdebstrap gets only the standard three. With --compiling first, it runs as what
+# compiles runs.
 mmdebstrap() {
-    command mmdebstrap "$@" 3>&- 9>&-
+    local priority=(nice -n 0)
+    if [[ "$1" == --compiling ]]; then
+        priority=("${compiling[@]}")
+        shift
+    fi
+    "${priority[@]}" mmdebstrap "$@" 3>&- 9>&-
 }
 
 # Each release's Release file from the mirror: it says whether the mirror can be reached,
@@ -186,6 +197,24 @@ suite_leg() {
         fi
     done
     echo "$newest"
+}
+
+# The package is rebuilt with reprotest once a run, on the oldest release from Debian 13 on
+# that the run builds for this machine: whether two builds of it give the same bytes
+# depends on its sources, which one rebuild shows, and a stable release's toolchain stays
+# as it is, while testing's moves every day (and Debian rebuilds it for that). Debian 12's
+# reprotest cannot vary user and host name (below). Prints that release.
+reprotest_release() {
+    local leg oldest="" oldest_number=0
+    for leg in "${legs[@]}"; do
+        [[ "$leg" != *:* ]] || continue
+        local number
+        number="$(release_number "$leg")"
+        if ((number >= 13 && (oldest_number == 0 || number < oldest_number))); then
+            oldest="$leg" oldest_number="$number"
+        fi
+    done
+    echo "$oldest"
 }
 
 # The upstream tarball: what is committed, with any changes to tracked files, taken once
@@ -398,7 +427,7 @@ CONF
     fi
     status=0
     DEB_BUILD_OPTIONS="${nocheck:+nocheck}" SBUILD_CONFIG="$out/sbuild.conf" \
-        sbuild --chroot-mode=unshare --chroot="$build_root" "${cross[@]}" "${nocheck[@]}" \
+        "${compiling[@]}" sbuild --chroot-mode=unshare --chroot="$build_root" "${cross[@]}" "${nocheck[@]}" \
         --dist="$dist" --arch-any --no-arch-all --no-source --build-dir="$out" \
         --no-run-piuparts --no-run-autopkgtest \
         --run-lintian --lintian-opts="-EIL +pedantic --fail-on error,warning" \
@@ -573,6 +602,10 @@ check_reproducible() {
         echo "== reprotest: not on Debian $number, whose reprotest cannot vary user and host name"
         return
     fi
+    if [[ "$release" != "$(reprotest_release)" ]]; then
+        echo "== reprotest: on Debian $(reprotest_release) in this run, not again on $release"
+        return
+    fi
     local check="$out/reprotest"
     mkdir -p "$check/control/source-root"
     cp "$out"/*.deb "$check/control/source-root/"
@@ -583,7 +616,7 @@ check_reproducible() {
     # mmdebstrap 1.5 (Debian 13 and later) leaves out of a buildd root what reprotest
     # needs beside the essential packages: passwd, whose useradd makes its other user, and
     # mount, whose umount its clean-up calls.
-    mmdebstrap "${root_options[@]}" --variant=buildd \
+    mmdebstrap --compiling "${root_options[@]}" --variant=buildd \
         --include=reprotest,diffoscope-minimal,faketime,sudo,locales-all,passwd,mount \
         --customize-hook="copy-in ${sources[*]} /srv" \
         --customize-hook="copy-in $check/control /srv" \

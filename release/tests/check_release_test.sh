@@ -4,11 +4,12 @@
 # Usage: check_release_test.sh TREE BASE_URL   (after scripts/release.sh --test)
 set -euo pipefail
 release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source_dir="$(dirname "$release")"
 tree="$(cd "$1" && pwd)" base_url="$2"
 scratch="$(mktemp -d)"
 trap 'GNUPGHOME="${GNUPGHOME:-}" gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$scratch"' EXIT
 source "$release/common.sh"
-use_test_keys "$release/../build/release/test-keys"
+use_test_keys "$source_dir/build/release/test-keys"
 failures=0
 
 # Each fault: what it is, the words the check must say, and how a copy is given it.
@@ -46,18 +47,29 @@ altered_index() {
     summed_again
 }
 stray_file() { echo stray >stray-file; }
-# Indices signed by a key of someone else's, everything else as it was.
-signed_by_another_key() {
-    local dists other="$scratch/other-gnupg"
+# A key of someone else's, made once, in a GnuPG home of its own.
+other_gpg() {
+    local other="$scratch/other-gnupg"
     if [[ ! -d "$other" ]]; then
         mkdir -m 700 "$other"
         GNUPGHOME="$other" gpg --batch --quiet --passphrase '' --quick-generate-key \
             "Someone else <else@invalid>" ed25519 sign 1y 2>/dev/null
     fi
-    dists="$(ls -d debian/dists/* | head -n 1)"
-    GNUPGHOME="$other" gpg --batch --quiet --yes --clearsign --output "$dists/InRelease" "$dists/Release"
-    GNUPGHOME="$other" gpg --batch --quiet --yes --armor --detach-sign --output "$dists/Release.gpg" "$dists/Release"
+    GNUPGHOME="$other" gpg --batch --quiet --yes "$@"
     GNUPGHOME="$other" gpgconf --kill gpg-agent
+}
+# Indices signed by a key of someone else's, everything else as it was.
+signed_by_another_key() {
+    local dists
+    dists="$(ls -d debian/dists/* | head -n 1)"
+    other_gpg --clearsign --output "$dists/InRelease" "$dists/Release"
+    other_gpg --armor --detach-sign --output "$dists/Release.gpg" "$dists/Release"
+    summed_again
+}
+sums_signed_by_another_key() { other_gpg --armor --detach-sign --output SHA256SUMS.asc SHA256SUMS; }
+# A source package's file that is not the one the Sources index lists.
+altered_source_package() {
+    printf 'x' >>"$(ls debian/pool/*/main/q/quendra-finder/*.debian.tar.* | head -n 1)"
     summed_again
 }
 # An InRelease signed by the release's key whose text is not Release's.
@@ -83,6 +95,22 @@ signed_by_someone_else() {
     fi >/dev/null 2>&1
     signed_again -certs "$cert" -key "$key"
 }
+# The installer made anew around the program without its signature, then signed as a
+# release signs it.
+unsigned_program_in_installer() {
+    local msi archive="$PWD/$(ls windows/*/*.zip)"
+    msi="$(ls windows/*/*.msi)"
+    mkdir "$scratch/msi"
+    (cd "$scratch/msi" && /usr/bin/python3 -m zipfile -e "$archive" . &&
+        osslsigncode remove-signature -in "Quendra Finder/quendra-finder.exe" -out quendra-finder.exe >/dev/null &&
+        /usr/bin/python3 "$source_dir/windows/make_packages.py" "$(basename "$(dirname "$msi")")" \
+            "Quendra Finder TEST" https://example.invalid quendra-finder.exe \
+            "$source_dir/Icon/Icon.QuendraFinder.ico" "$source_dir/windows/quendra-finder.wxs" .)
+    cp "$scratch/msi/$(basename "$msi")" "$msi"
+    rm -rf "$scratch/msi"
+    signed_again -pkcs11module "$RELEASE_CODESIGN_PKCS11_MODULE" -key "$RELEASE_CODESIGN_PKCS11_URI" \
+        -certs "$RELEASE_CODESIGN_CERTS" -readpass "$RELEASE_CODESIGN_PASSWORD_FILE" "${timestamped[@]}"
+}
 unstamped_installer() {
     signed_again -pkcs11module "$RELEASE_CODESIGN_PKCS11_MODULE" -key "$RELEASE_CODESIGN_PKCS11_URI" \
         -certs "$RELEASE_CODESIGN_CERTS" -readpass "$RELEASE_CODESIGN_PASSWORD_FILE"
@@ -90,7 +118,8 @@ unstamped_installer() {
 signed_again() {
     local msi
     msi="$(ls windows/*/*.msi)"
-    osslsigncode remove-signature -in "$msi" -out "$scratch/unsigned.msi" >/dev/null
+    osslsigncode remove-signature -in "$msi" -out "$scratch/unsigned.msi" >/dev/null 2>&1 ||
+        cp "$msi" "$scratch/unsigned.msi"
     osslsigncode sign "$@" -h sha256 -in "$scratch/unsigned.msi" -out "$scratch/signed.msi" >/dev/null
     mv "$scratch/signed.msi" "$msi"
     rm "$scratch/unsigned.msi"
@@ -105,17 +134,24 @@ faults=(
     "a file that SHA256SUMS leaves out|SHA256SUMS leaves out: stray-file|stray_file"
     "a file that is not the one SHA256SUMS lists|SHA256SUMS does not match the files|altered_sources_file"
     "indices signed by another key|InRelease is not signed by the release's key|signed_by_another_key"
-    "indices signed by another key, detached|Release.gpg does not verify with sqv|signed_by_another_key"
+    "indices signed by another key, detached|Release.gpg is not a signature of Release by the release's key|signed_by_another_key"
+    "indices signed by another key, detached, with sqv|Release.gpg does not verify with sqv|signed_by_another_key"
+    "a source package that is not the one its index lists|main/source/Sources lists .*, which does not have its hash|altered_source_package"
+    "sums signed by another key|SHA256SUMS.asc is not a signature of SHA256SUMS by the release's key|sums_signed_by_another_key"
+    "sums signed by another key, with sqv|SHA256SUMS.asc does not verify with sqv|sums_signed_by_another_key"
+    "an installer whose program is not signed|msi: the program inside is not signed|unsigned_program_in_installer"
     "an InRelease whose text is not Release's|InRelease and Release differ|other_in_release"
     "an installer signed by someone else|msi: it is not signed by the release's own certificate|signed_by_someone_else"
 )
 # Where this osslsigncode timestamps a test release, a signature without one is refused, as
-# in a real release.
+# in a real release, and the faults of other kinds are signed with one.
+timestamped=()
 if osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" \
     -in "$(ls "$tree"/windows/*/*.msi | head -n 1)" 2>&1 | grep -q "Timestamp is not available"; then
     echo "skipped: an installer without a timestamp: this osslsigncode cannot timestamp a test release"
 else
     export RELEASE_REQUIRE_TIMESTAMP=1
+    timestamped=(-TSA-certs "$RELEASE_TEST_TIMESTAMP_CERTS" -TSA-key "$RELEASE_TEST_TIMESTAMP_KEY" -TSA-time "$(date +%s)")
     faults+=("an installer without a timestamp|msi: its signature has no timestamp|unstamped_installer")
 fi
 
