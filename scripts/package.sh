@@ -499,8 +499,9 @@ check_installs() {
         tests=(--test-name=installed)
         echo "== autopkgtest on a fresh minimal Debian $release (its installed-program test)"
     fi
-    # A root kept from an earlier run is brought up to date first.
-    [[ "$fresh_root" -nt "$orig" ]] || tests+=(--apt-upgrade)
+    # The root holds no package lists (mmdebstrap leaves none), which the test's
+    # dependencies are installed from; one kept from an earlier run is brought up to date.
+    tests+=(--apt-upgrade)
     results="$out/autopkgtest"
     autopkgtest "${tests[@]}" --output-dir="$results" "$dsc" "$out"/*.deb \
         -- unshare --release "$release" --tarball "$fresh_root" >/dev/null 2>&1 || status=$?
