@@ -123,6 +123,11 @@ served="$scratch/served"
 mkdir -p "$served/logs"
 
 use_test_keys "$source_dir/build/release/test-keys"
+# The keys in a GnuPG home of its own (but the agent's sockets), whose agent this test ends,
+# beside the other tests that sign with them.
+mkdir -m 700 "$scratch/gnupg"
+tar -c -C "$GNUPGHOME" --exclude='S.*' . | tar -x -C "$scratch/gnupg"
+export GNUPGHOME="$scratch/gnupg"
 label="$(sed -n 's/^Label: //p' "$(ls "$tree"/debian/dists/*/Release | head -n 1)")"
 
 # The web server's certificate, for the base URL's host, by the test authority.

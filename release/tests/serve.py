@@ -16,6 +16,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # as an error, which HTTP/1.0's reply-until-closed would need.
     protocol_version = 'HTTP/1.1'
 
+    def send_head(self):
+        # The trees served in turn are made a second or less apart: a 304 for apt's
+        # If-Modified-Since, which holds whole seconds, would keep it on the earlier one.
+        del self.headers['If-Modified-Since']
+        return super().send_head()
+
     def log_message(self, format, *args):
         sys.stderr.write('%s\n' % (format % args))
 
