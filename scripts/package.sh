@@ -540,10 +540,12 @@ test_emulated() {
         echo "== the test suite and the installed program on $host_arch, under emulation (qemu-user)"
         include+=",cmake,file,dbus-daemon,dnsmasq-base,iproute2,python3-dbusmock,qt6-translations-l10n,libqt6test6:$host_arch"
         files+=("$out/built-tree.tar")
+        # One test at a time: two under emulation, on a processor shared with the other
+        # legs, miss their program's timers now and then.
         suite="tar -x -f /srv/built-tree.tar -C / --no-same-owner
             build=\$(dirname \$(ls -d /build/*/*/obj-*/CTestTestfile.cmake))
             file -b \$build/qt/tests/window_tests | cut -d, -f1-2 >/srv/result/test-binary
-            (cd \$build && ctest --verbose -j 2 -E ^catalogues\$) >/srv/result/ctest.log 2>&1 || status=\$?"
+            (cd \$build && ctest --verbose -j 1 -E ^catalogues\$) >/srv/result/ctest.log 2>&1 || status=\$?"
     else
         echo "== the installed program on $host_arch, under emulation (qemu-user)"
     fi
@@ -580,10 +582,9 @@ test_emulated() {
         sed -n '/^[0-9]*% tests passed/,/^Total Test time/p' "$check/ctest.log"
         echo "not run on $host_arch: catalogues, a check of the sources (not of the program) with" \
             "the translation tools, which this root leaves out"
-        # What skipped, and why, from the tests' own words (ctest runs two at once, so its
-        # verbose log numbers each line by test).
-        awk '/: Skipped$/ { getline reason; sub(/^[0-9]+: /, "", reason); print "skipped: " reason }
-            /SKIP   : / { sub(/^[0-9]+: SKIP   : /, "skipped: "); print }' "$check/ctest.log"
+        # What skipped, and why, from the tests' own words.
+        awk '/: Skipped$/ { getline reason; print "skipped: " reason }
+            /^SKIP   : / { sub(/^SKIP   : /, "skipped: "); print }' "$check/ctest.log"
     fi
     cat "$check/installed.log"
     if (($(cat "$check/installed-status") != 0)); then
