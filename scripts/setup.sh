@@ -8,7 +8,7 @@ bash "$scripts/install-missing.sh" \
     cmake g++ make \
     libasio-dev libgtest-dev \
     qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-wayland qt6-translations-l10n librsvg2-bin gettext \
-    iproute2 dbus-daemon python3-dbusmock dnsmasq-base \
+    iproute2 dbus-daemon python3-dbusmock dnsmasq-base avahi-daemon \
     "${@:2}"
 
 source_dir="$(cd "$scripts/.." && pwd)"

@@ -34,9 +34,6 @@ private:
     static std::optional<std::string> tableUnreadable();
 
 #ifndef _WIN32
-    /// Runs ethernet_lab.sh; gives what it said when it failed.
-    std::optional<std::string> run(const std::string& command);
-
     std::string state;
 #endif
     std::optional<std::string> whyNot;

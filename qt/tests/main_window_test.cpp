@@ -1,3 +1,4 @@
+#include "avahi_daemon.h"
 #include "child_process.h"
 #include "dnsmasq.h"
 #include "ethernet_lab.h"
@@ -496,11 +497,17 @@ private slots:
         QCOMPARE(line->accessibleDescription(), "Name " + heard);
     }
 
-    // Names from the network itself: an mDNS responder's, Debian's dnsmasq's as the
-    // window's DNS server, none for a device neither knows.
+    // Names from the network itself: Debian's avahi-daemon as the mDNS responder, whose name
+    // is taken where the DNS server knows one too; Debian's dnsmasq as the window's DNS
+    // server; none for a device neither knows.
     void devicesShowTheirNamesFromTheNetwork() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
-        loopback::Dnsmasq dns("127.0.0.53", 53, {{"127.0.0.6", "hall-sensor.lan"}});
+        loopback::AvahiDaemon mdns(
+            {{"127.0.0.5", "kitchen-sensor.local"}, {"127.0.0.9", "printer.local"}});
+        if (mdns.unavailable())
+            QSKIP(mdns.unavailable()->c_str());
+        loopback::Dnsmasq dns("127.0.0.53", 53,
+                              {{"127.0.0.5", "kitchen.lan"}, {"127.0.0.6", "hall-sensor.lan"}});
         if (dns.unavailable())
             QSKIP(dns.unavailable()->c_str());
         window = std::make_unique<qt::MainWindow>([] {
@@ -512,11 +519,6 @@ private slots:
         std::vector<std::unique_ptr<loopback::Server>> devices;
         for (auto host : {"127.0.0.5", "127.0.0.6", "127.0.0.7"})
             devices.push_back(std::make_unique<loopback::Server>(Reply{{{0ms, "Quendra Basic\n"}}}, host, 80));
-        loopback::NameResponder kitchen(
-            [](const std::string& query) {
-                return std::vector<std::string>{loopback::pointerAnswer(query, "kitchen-sensor.local")};
-            },
-            "127.0.0.5", 5353);
 
         scan(QStringLiteral("127.0.0"));
         QTRY_VERIFY_WITH_TIMEOUT(lineTexts().contains(QStringLiteral("Scan complete.")), 10000);
