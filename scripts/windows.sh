@@ -35,7 +35,7 @@ run_tests() {
         /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
             print "skipped: " $0 ": " reason }' build/windows/Testing/Temporary/LastTest.log
 }
-run_tests -LE ethernet_lab
+run_tests -LE 'ethernet_lab|name_servers'
 # Then the tests of hardware addresses, with an Ethernet segment beside this namespace.
 lab="$(mktemp -d)"
 if bash discovery/tests/ethernet_lab.sh up "$lab"; then
@@ -45,6 +45,23 @@ else
 fi
 bash discovery/tests/ethernet_lab.sh down "$lab"
 rm -rf "$lab"
+# Then the names' test, with real servers on this network's loopback: Debian's
+# avahi-daemon as the devices' mDNS responder, and dnsmasq as the DNS server that
+# resolv.conf names (windows/tests/window_test.cpp says what each knows).
+servers="$(mktemp -d)"
+if reason="$(bash discovery/tests/avahi_daemon.sh up "$servers" \
+    127.0.0.5=kitchen-sensor.local 127.0.0.9=printer.local 2>&1)"; then
+    dnsmasq --conf-file=/dev/null --no-resolv --no-hosts --bind-interfaces \
+        --listen-address=127.0.0.1 --port=53 --user=root --pid-file="$servers/dnsmasq.pid" \
+        --ptr-record=5.0.0.127.in-addr.arpa,kitchen.lan \
+        --ptr-record=6.0.0.127.in-addr.arpa,hall-sensor.lan
+    run_tests -L name_servers
+    kill "$(cat "$servers/dnsmasq.pid")"
+else
+    echo "skipped: the names' test with real servers: $reason"
+fi
+bash discovery/tests/avahi_daemon.sh down "$servers"
+rm -rf "$servers"
 exit "$status"
 INSIDE
 

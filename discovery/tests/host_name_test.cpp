@@ -139,26 +139,40 @@ TEST(HostName, ReadsTheResolversNameServers) {
 }
 
 #ifndef _WIN32
-// Real servers, in a network of this test's own: Debian's avahi-daemon as the devices' mDNS
-// responder, which answers from the interface's first address, and Debian's dnsmasq as the
-// DNS server. Where both know a name, mDNS's is taken.
-TEST(HostName, FindsTheNamesRealServersGive) {
+// A real DNS server: Debian's dnsmasq, on loopback, answering PTR for one address.
+TEST(HostName, FindsTheNameARealDnsServerGives) {
+    auto port = [] {
+        asio::io_context io;
+        asio::ip::udp::socket probe(io, {asio::ip::make_address("127.0.0.1"), 0});
+        return probe.local_endpoint().port();
+    }();
+    loopback::Dnsmasq server("127.0.0.1", port, {{"127.0.0.23", "kitchen-sensor.lan"}});
+    if (server.unavailable())
+        GTEST_SKIP() << *server.unavailable();
+    NameResponder device(silent);
+    asio::ip::udp::endpoint dns(asio::ip::make_address("127.0.0.1"), port);
+    EXPECT_EQ(findName("127.0.0.23", {device.port(), {dns}}).name, "kitchen-sensor.lan");
+    EXPECT_EQ(findName("127.0.0.24", {device.port(), {dns}}).name, "");
+}
+
+// A real mDNS responder, in a network of this test's own: Debian's avahi-daemon, which
+// answers from the interface's first address. Its name is taken where the DNS server,
+// dnsmasq, knows one too.
+TEST(HostName, FindsTheNameARealMulticastDnsResponderGives) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
     loopback::AvahiDaemon responder(
-        {{"127.0.0.23", "kitchen-sensor.local"}, {"127.0.0.26", "porch-light.local"}});
+        {{"127.0.0.23", "kitchen-sensor.local"}, {"127.0.0.24", "porch-light.local"}});
     if (responder.unavailable())
         GTEST_SKIP() << *responder.unavailable();
-    loopback::Dnsmasq server("127.0.0.53", 53,
-                             {{"127.0.0.23", "kitchen.lan"}, {"127.0.0.24", "hall-sensor.lan"}});
+    loopback::Dnsmasq server("127.0.0.53", 53, {{"127.0.0.23", "kitchen.lan"}});
     if (server.unavailable())
         GTEST_SKIP() << *server.unavailable();
     discovery::NameSources sources{discovery::multicastDnsPort,
                                    {{asio::ip::make_address("127.0.0.53"), 53}}};
     EXPECT_EQ(findName("127.0.0.23", sources).name, "kitchen-sensor.local");
-    EXPECT_EQ(findName("127.0.0.24", sources).name, "hall-sensor.lan");
+    EXPECT_EQ(findName("127.0.0.24", sources).name, "porch-light.local");
     EXPECT_EQ(findName("127.0.0.25", sources).name, "");
-    EXPECT_EQ(findName("127.0.0.26", sources).name, "porch-light.local");
 }
 #endif
 

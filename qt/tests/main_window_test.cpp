@@ -497,15 +497,13 @@ private slots:
         QCOMPARE(line->accessibleDescription(), "Name " + heard);
     }
 
-    // Names from the network itself: Debian's avahi-daemon as the mDNS responder, whose name
-    // is taken where the DNS server knows one too; Debian's dnsmasq as the window's DNS
-    // server; none for a device neither knows.
+    // Names from the network itself: Debian's dnsmasq as the window's DNS server; Debian's
+    // avahi-daemon as the mDNS responder, whose name is taken where the DNS server knows one
+    // too; none for a device neither knows.
     void devicesShowTheirNamesFromTheNetwork() {
         SKIP_WITHOUT_PRIVATE_NETWORK();
         loopback::AvahiDaemon mdns(
             {{"127.0.0.5", "kitchen-sensor.local"}, {"127.0.0.9", "printer.local"}});
-        if (mdns.unavailable())
-            QSKIP(mdns.unavailable()->c_str());
         loopback::Dnsmasq dns("127.0.0.53", 53,
                               {{"127.0.0.5", "kitchen.lan"}, {"127.0.0.6", "hall-sensor.lan"}});
         if (dns.unavailable())
@@ -525,13 +523,15 @@ private slots:
         auto lineOf = [&](const QString& ip) {
             return lines().at(lineTexts().indexOf("[+] " + ip + " - Quendra Basic"));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(lineOf("127.0.0.5")->accessibleDescription(),
-                                  QStringLiteral("Name kitchen-sensor.local"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(lineOf("127.0.0.6")->accessibleDescription(),
                                   QStringLiteral("Name hall-sensor.lan"), 5000);
         QTest::qWait(2000); // past the longest a name can take
         QCOMPARE(lineOf("127.0.0.7")->toolTip(), QStringLiteral("http://127.0.0.7"));
         QCOMPARE(lines().size(), 5);
+        if (mdns.unavailable())
+            QSKIP(("DNS's names shown; mDNS's not asked: " + *mdns.unavailable()).c_str());
+        QCOMPARE(lineOf("127.0.0.5")->accessibleDescription(),
+                 QStringLiteral("Name kitchen-sensor.local"));
     }
 
     void eachDeviceLineShowsItsOwnHardwareAddress() {

@@ -1,9 +1,9 @@
 #include "discovery/host_name.h"
+#include "discovery/name_servers.h"
 #include "discovery/subnet.h"
 #include "discovery/sweep.h"
 #include "ethernet_lab.h"
 #include "loopback.h"
-#include "name_responder.h"
 #include "recorded_properties.h"
 #include "windows/accessibility.h"
 #include "windows/help_menu.h"
@@ -19,8 +19,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -454,29 +454,21 @@ TEST_F(Window, EachDeviceLineShowsItsOwnHardwareAddress) {
     }
 }
 
-// Names from the network: the device's own mDNS responder's, and the DNS server's that
-// wine_session.sh names in this private network's resolv.conf, which Wine reads; a device
-// neither knows has none.
+// Names from real servers on this network's loopback, which scripts/windows.sh starts for
+// this test (QUENDRA_NAME_SERVERS): Debian's avahi-daemon as the mDNS responder, knowing
+// 127.0.0.5 as kitchen-sensor.local, and Debian's dnsmasq as the DNS server that
+// wine_session.sh names in resolv.conf, which Wine reads, knowing 127.0.0.5 as kitchen.lan
+// and 127.0.0.6 as hall-sensor.lan. Where both know a name, mDNS's is taken.
 TEST_F(Window, EachDeviceLineShowsItsNameFromTheNetwork) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
+    if (!std::getenv("QUENDRA_NAME_SERVERS"))
+        GTEST_SKIP() << "runs where scripts/windows.sh has started avahi-daemon and dnsmasq";
     auto servers = discovery::systemNameServers();
     asio::ip::udp::endpoint testServer(asio::ip::make_address("127.0.0.1"), 53);
     if (servers != std::vector{testServer})
         GTEST_SKIP() << "Windows' DNS server here is not the tests' own 127.0.0.1 "
                         "(wine_session.sh --own-resolv-conf names it)";
-    auto answering = [](std::map<std::string, std::string> names) {
-        return [names](const std::string& query) {
-            auto name = names.find(loopback::questionOf(query));
-            return std::vector<std::string>{
-                name == names.end() ? loopback::pointerAnswer(query, std::nullopt, {.rcode = 3})
-                                    : loopback::pointerAnswer(query, name->second)};
-        };
-    };
-    loopback::NameResponder dns(answering({{"6.0.0.127.in-addr.arpa", "hall-sensor.lan"}}),
-                                "127.0.0.1", 53);
-    loopback::NameResponder kitchen(answering({{"5.0.0.127.in-addr.arpa", "kitchen-sensor.local"}}),
-                                    "127.0.0.5", 5353);
     StaggeredDevices lab;
     type(L"127.0.0");
     SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
