@@ -9,6 +9,28 @@ use_test_keys() {
     done < <(bash "$(dirname "${BASH_SOURCE[0]}")/test_keys.sh" "$1")
 }
 
+# Starts a test release's timestamp server on loopback (timestamp_authority.py), with the
+# test authority's key, and points RELEASE_TIMESTAMP_URL at it: a test release is
+# timestamped as a real one is, over HTTP. Its process id is in `timestamp_authority`, for
+# the caller to end; what it says goes to LOG.
+start_timestamp_authority() {
+    local log="$1" url="$1.url"
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/timestamp_authority.py" \
+        "$RELEASE_TEST_TIMESTAMP_CERTS" "$RELEASE_TEST_TIMESTAMP_KEY" >"$url" 2>"$log" </dev/null &
+    timestamp_authority=$!
+    for _ in $(seq 200); do
+        [[ ! -s "$url" ]] || break
+        sleep 0.05
+    done
+    RELEASE_TIMESTAMP_URL="$(cat "$url")"
+    if [[ -z "$RELEASE_TIMESTAMP_URL" ]]; then
+        echo "the test timestamp server did not start: $(tail -n 3 "$log")" >&2
+        return 1
+    fi
+    # Asked directly, never through a proxy the environment may name.
+    export RELEASE_TIMESTAMP_URL no_proxy="127.0.0.1${no_proxy:+,$no_proxy}"
+}
+
 # Runs a check, the command after WHAT: says "ok: WHAT" or "FAILED: WHAT", and counts the
 # failures in `failures`.
 check() {

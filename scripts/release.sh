@@ -209,9 +209,13 @@ done
 mkdir -p "$(dirname "$output")"
 stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
 work="$(mktemp -d)"
-# A test release's GnuPG home is its own, and so is the agent gpg starts for it.
+timestamp_authority=
+# A test release's GnuPG home is its own, and so is the agent gpg starts for it, and its
+# timestamp server.
 trap '! $test_release || gpgconf --kill gpg-agent
+    [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority"
     rm -rf "$stage" "$work"' EXIT
+! $test_release || start_timestamp_authority "$work/timestamps.log" || exit 1
 if [[ -d "$output" ]]; then
     # Fetched back from the web host, it is trusted only once it passes every check with
     # this release's own keys, not the keyring it holds itself. Its Windows files may be
@@ -258,17 +262,7 @@ authenticode() {
             -certs "$RELEASE_CODESIGN_CERTS")
         [[ -z "${RELEASE_CODESIGN_PASSWORD_FILE:-}" ]] || signer+=(-readpass "$RELEASE_CODESIGN_PASSWORD_FILE")
     fi
-    local timestamp=(-ts "${RELEASE_TIMESTAMP_URL:-}")
-    if $test_release; then
-        # A test authority of its own, where this osslsigncode has one (2.6 and later).
-        if grep -q -- -TSA-certs <<<"$(osslsigncode --help 2>&1)"; then
-            timestamp=(-TSA-certs "$RELEASE_TEST_TIMESTAMP_CERTS" -TSA-key "$RELEASE_TEST_TIMESTAMP_KEY"
-                -TSA-time "$(date +%s)")
-        else
-            timestamp=()
-        fi
-    fi
-    osslsigncode sign "${signer[@]}" "${timestamp[@]}" -h sha256 -n "Quendra Finder" \
+    osslsigncode sign "${signer[@]}" -ts "$RELEASE_TIMESTAMP_URL" -h sha256 -n "Quendra Finder" \
         -i "$base_url" -in "$in" -out "$out" >"$work/sign.log" 2>&1 ||
         fail "osslsigncode could not sign $(basename "$in"): $(tail -n 3 "$work/sign.log")"
     verify_authenticode "$out"
@@ -371,8 +365,8 @@ find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
 
 echo "== checking the release"
-# A real release's signatures must outlive its certificate.
-$test_release || export RELEASE_REQUIRE_TIMESTAMP=1
+# The signatures must outlive their certificate.
+export RELEASE_REQUIRE_TIMESTAMP=1
 bash release/check_release.sh "$stage" "$base_url"
 
 # Into place, by renames within one file system: the earlier release, if any, goes beside

@@ -7,9 +7,15 @@ release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source_dir="$(dirname "$release")"
 tree="$(cd "$1" && pwd)" base_url="$2"
 scratch="$(mktemp -d)"
-trap 'GNUPGHOME="${GNUPGHOME:-}" gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$scratch"' EXIT
+timestamp_authority=
+trap 'GNUPGHOME="${GNUPGHOME:-}" gpgconf --kill gpg-agent 2>/dev/null || true
+    [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority"
+    rm -rf "$scratch"' EXIT
 source "$release/common.sh"
 use_test_keys "$source_dir/build/release/test-keys"
+# The faults of other kinds are signed with a timestamp, as the release is.
+start_timestamp_authority "$scratch/timestamps.log"
+export RELEASE_REQUIRE_TIMESTAMP=1
 failures=0
 
 # Each fault: what it is, the words the check must say, and how a copy is given it.
@@ -109,7 +115,8 @@ unsigned_program_in_installer() {
     cp "$scratch/msi/$(basename "$msi")" "$msi"
     rm -rf "$scratch/msi"
     signed_again -pkcs11module "$RELEASE_CODESIGN_PKCS11_MODULE" -key "$RELEASE_CODESIGN_PKCS11_URI" \
-        -certs "$RELEASE_CODESIGN_CERTS" -readpass "$RELEASE_CODESIGN_PASSWORD_FILE" "${timestamped[@]}"
+        -certs "$RELEASE_CODESIGN_CERTS" -readpass "$RELEASE_CODESIGN_PASSWORD_FILE" \
+        -ts "$RELEASE_TIMESTAMP_URL"
 }
 unstamped_installer() {
     signed_again -pkcs11module "$RELEASE_CODESIGN_PKCS11_MODULE" -key "$RELEASE_CODESIGN_PKCS11_URI" \
@@ -142,19 +149,8 @@ faults=(
     "an installer whose program is not signed|msi: the program inside is not signed|unsigned_program_in_installer"
     "an InRelease whose text is not Release's|InRelease and Release differ|other_in_release"
     "an installer signed by someone else|msi: it is not signed by the release's own certificate|signed_by_someone_else"
+    "an installer without a timestamp|msi: its signature has no timestamp|unstamped_installer"
 )
-# Where this osslsigncode timestamps a test release, a signature without one is refused, as
-# in a real release, and the faults of other kinds are signed with one.
-timestamped=()
-if osslsigncode verify -CAfile "$RELEASE_CODESIGN_CA" -TSA-CAfile "$RELEASE_TIMESTAMP_CA" \
-    -in "$(ls "$tree"/windows/*/*.msi | head -n 1)" 2>&1 | grep -q "Timestamp is not available"; then
-    echo "skipped: an installer without a timestamp: this osslsigncode cannot timestamp a test release"
-else
-    export RELEASE_REQUIRE_TIMESTAMP=1
-    timestamped=(-TSA-certs "$RELEASE_TEST_TIMESTAMP_CERTS" -TSA-key "$RELEASE_TEST_TIMESTAMP_KEY" -TSA-time "$(date +%s)")
-    faults+=("an installer without a timestamp|msi: its signature has no timestamp|unstamped_installer")
-fi
-
 if bash "$release/check_release.sh" "$tree" "$base_url" >"$scratch/said" 2>&1; then
     echo "ok: the release as made passes"
 else
