@@ -1,29 +1,20 @@
 #include "avahi_daemon.h"
-#include "shell_script.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace loopback {
+namespace {
 
-AvahiDaemon::AvahiDaemon(const std::map<std::string, std::string>& names) {
-    state = makeStateFolder("avahi-daemon");
-    if (state.empty()) {
-        whyNot = "cannot make a folder for avahi-daemon";
-        return;
-    }
-    std::vector<std::string> arguments{"up", state};
+std::vector<std::string> pairs(const std::map<std::string, std::string>& names) {
+    std::vector<std::string> pairs;
     for (const auto& [address, name] : names)
-        arguments.push_back(address + "=" + name);
-    whyNot = runScript(AVAHI_DAEMON_SCRIPT, arguments);
+        pairs.push_back(address + "=" + name);
+    return pairs;
 }
 
-AvahiDaemon::~AvahiDaemon() {
-    if (state.empty())
-        return;
-    runScript(AVAHI_DAEMON_SCRIPT, {"down", state});
-    std::error_code ignored;
-    std::filesystem::remove_all(state, ignored);
-}
+} // namespace
+
+AvahiDaemon::AvahiDaemon(const std::map<std::string, std::string>& names)
+    : daemon(AVAHI_DAEMON_SCRIPT, pairs(names)) {}
 
 } // namespace loopback

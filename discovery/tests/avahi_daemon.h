@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell_script.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -14,16 +16,12 @@ namespace loopback {
 class AvahiDaemon {
 public:
     explicit AvahiDaemon(const std::map<std::string, std::string>& names);
-    ~AvahiDaemon();
-    AvahiDaemon(const AvahiDaemon&) = delete;
-    AvahiDaemon& operator=(const AvahiDaemon&) = delete;
 
     /// Why it could not start here, or nothing once it answers.
-    const std::optional<std::string>& unavailable() const { return whyNot; }
+    const std::optional<std::string>& unavailable() const { return daemon.failure(); }
 
 private:
-    std::string state;
-    std::optional<std::string> whyNot;
+    ScriptedFixture daemon;
 };
 
 } // namespace loopback

@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
+#include "shell_script.h"
+#endif
+
 namespace loopback {
 
 /// A small Ethernet segment beside this process's private network: two devices on a
@@ -34,7 +38,7 @@ private:
     static std::optional<std::string> tableUnreadable();
 
 #ifndef _WIN32
-    std::string state;
+    ScriptedFixture lab;
 #endif
     std::optional<std::string> whyNot;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace loopback {
 namespace {
@@ -16,8 +17,8 @@ std::string quoted(const std::string& word) {
     return quoted + "'";
 }
 
-} // namespace
-
+// Runs `script` with bash and `arguments`, and waits for it; gives what it printed when it
+// failed, or nothing once it succeeded.
 std::optional<std::string> runScript(const std::string& script,
                                      const std::vector<std::string>& arguments) {
     auto line = "bash " + quoted(script);
@@ -37,9 +38,28 @@ std::optional<std::string> runScript(const std::string& script,
     return printed.empty() ? name + " failed" : printed;
 }
 
-std::string makeStateFolder(const std::string& fixture) {
-    std::string folder = "/tmp/" + fixture + "-XXXXXX";
-    return mkdtemp(folder.data()) ? folder : std::string();
+} // namespace
+
+ScriptedFixture::ScriptedFixture(std::string script, const std::vector<std::string>& arguments)
+    : script(std::move(script)) {
+    auto name = this->script.substr(this->script.find_last_of('/') + 1);
+    std::string folder = "/tmp/" + name.substr(0, name.rfind('.')) + "-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        failed = "cannot make a folder for " + name;
+        return;
+    }
+    state = folder;
+    std::vector<std::string> up{"up", state};
+    up.insert(up.end(), arguments.begin(), arguments.end());
+    failed = runScript(this->script, up);
+}
+
+ScriptedFixture::~ScriptedFixture() {
+    if (state.empty())
+        return;
+    runScript(script, {"down", state});
+    std::error_code ignored;
+    std::filesystem::remove_all(state, ignored);
 }
 
 } // namespace loopback

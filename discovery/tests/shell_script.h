@@ -4,16 +4,25 @@
 #include <string>
 #include <vector>
 
-// The fixtures that a shell script sets up beside the tests (the Ethernet lab, avahi-daemon).
 namespace loopback {
 
-/// Runs `script` with bash and `arguments`, and waits for it. Gives what it printed when it
-/// failed, or nothing once it succeeded.
-std::optional<std::string> runScript(const std::string& script,
-                                     const std::vector<std::string>& arguments);
+/// A fixture that a shell script sets up beside the tests (the Ethernet lab, avahi-daemon),
+/// keeping what it needs in a folder of its own: `SCRIPT up FOLDER ARGUMENTS...` in the
+/// constructor, then `SCRIPT down FOLDER` and the folder removed in the destructor.
+class ScriptedFixture {
+public:
+    ScriptedFixture(std::string script, const std::vector<std::string>& arguments);
+    ~ScriptedFixture();
+    ScriptedFixture(const ScriptedFixture&) = delete;
+    ScriptedFixture& operator=(const ScriptedFixture&) = delete;
 
-/// A new, empty folder for a fixture's state, under /tmp and named after `fixture`; empty
-/// when none can be made.
-std::string makeStateFolder(const std::string& fixture);
+    /// What the script said when it could not set the fixture up, or nothing once it did.
+    const std::optional<std::string>& failure() const { return failed; }
+
+private:
+    std::string script;
+    std::string state;
+    std::optional<std::string> failed;
+};
 
 } // namespace loopback
