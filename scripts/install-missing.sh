@@ -20,7 +20,9 @@ if ((${#missing[@]})); then
     sudo=()
     ((EUID == 0)) || sudo=(sudo)
     "${sudo[@]}" apt-get update -q 8>&-
-    # Waits for another installation to finish rather than failing on its lock.
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+    # Waits for another installation to finish rather than failing on its lock. The
+    # frontend is set by env, after sudo, whose env_reset would drop it: a question
+    # would stop the run, or wait on a terminal.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
         -o DPkg::Lock::Timeout=600 "${missing[@]}" 8>&-
 fi

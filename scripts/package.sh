@@ -582,13 +582,7 @@ test_emulated() {
         sed -n '/^[0-9]*% tests passed/,/^Total Test time/p' "$check/ctest.log"
         echo "not run on $host_arch: catalogues, a check of the sources (not of the program) with" \
             "the translation tools, which this root leaves out"
-        # What skipped, and why, from the tests' own words (ctest puts each test's number
-        # before its lines).
-        awk '{ sub(/^[0-9]+: /, "") }
-            /: Skipped$/ { getline reason; sub(/^[0-9]+: /, "", reason) }
-            /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
-                sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, ""); print "skipped: " $0 ": " reason }
-            /^SKIP   : / { sub(/^SKIP   : /, "skipped: "); print }' "$check/ctest.log"
+        awk -f scripts/skipped-tests.awk "$check/ctest.log"
     fi
     cat "$check/installed.log"
     if (($(cat "$check/installed-status") != 0)); then

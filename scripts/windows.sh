@@ -31,9 +31,7 @@ status=0
 # ctest tells only whether each test program passed; name the tests that skipped, and why.
 run_tests() {
     ctest --preset windows "$@" || status=$?
-    awk '/: Skipped$/ { getline reason }
-        /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
-            print "skipped: " $0 ": " reason }' build/windows/Testing/Temporary/LastTest.log
+    awk -f scripts/skipped-tests.awk build/windows/Testing/Temporary/LastTest.log
 }
 run_tests -LE 'ethernet_lab|name_servers'
 # Then the tests of hardware addresses, with an Ethernet segment beside this namespace.

@@ -50,6 +50,8 @@ TEST(LocalSubnets, ListsNetworksOfInterfacesThatAreUpInOrder) {
         GTEST_SKIP() << *reason;
     if (auto reason = loopback::mountOwnSysfs())
         GTEST_SKIP() << *reason;
+    if (auto reason = loopback::tunDevicesUnavailable())
+        GTEST_SKIP() << *reason;
     EXPECT_TRUE(discovery::localSubnets().empty()); // loopback only
 
     // The kernel here has no dummy links; veth ends stand in for them.

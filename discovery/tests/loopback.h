@@ -39,6 +39,11 @@ std::optional<std::string> enterPrivateNetwork();
 /// enterPrivateNetwork, while the process has one thread. Returns why that is impossible
 /// here, or nothing on success.
 std::optional<std::string> mountOwnSysfs();
+
+/// Why this process cannot make tun devices, or nothing where it can. A user needs
+/// /dev/net/tun open to all, as Debian's udev makes it (mode 0666); where udev does not run,
+/// the kernel's node is root's alone, whichever namespace the user is root of.
+std::optional<std::string> tunDevicesUnavailable();
 #endif
 
 /// The descriptors of the kinds that network code opens (sockets, and epoll, event and

@@ -1,6 +1,7 @@
 #include "loopback.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -68,6 +69,16 @@ std::optional<std::string> mountOwnSysfs() {
         ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
         return std::string("cannot mount a sysfs of this network namespace: ") +
                std::strerror(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> tunDevicesUnavailable() {
+    int device = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    if (device < 0)
+        return std::string("cannot open /dev/net/tun to make a tun device: ") +
+               std::strerror(errno) +
+               " (it is root's alone where udev's rule has not opened it to every user)";
+    ::close(device);
     return std::nullopt;
 }
 

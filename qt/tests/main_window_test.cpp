@@ -730,6 +730,8 @@ private slots:
         QCOMPARE(entry()->text(), QStringLiteral("192.168.1"));
 
         // Kinds that read the same whatever /sys shows: this process keeps the system's.
+        if (auto reason = loopback::tunDevicesUnavailable())
+            QSKIP(reason->c_str());
         int status =
             std::system("ip tuntap add dev tun0 mode tun && ip addr add 10.8.0.6/24 dev tun0 && "
                         "ip link set tun0 up && ip route add default dev tun0 && "
@@ -822,6 +824,8 @@ private slots:
         QFETCH(QString, wiredNameShown);
         QFETCH(QString, virtualKind);
         SKIP_WITHOUT_PRIVATE_NETWORK();
+        if (auto reason = loopback::tunDevicesUnavailable())
+            QSKIP(reason->c_str());
         TestLinks links({{"qfwired0", "10.3.1.1"},
                          {"qfwlan0", "10.3.2.1"},
                          {"qftun0", "10.8.0.6", TestLinks::Tun},
