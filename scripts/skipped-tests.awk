@@ -5,8 +5,8 @@
 #   Qt Test:     SKIP   : Class::function(tag) REASON
 # Prints "skipped: NAME: REASON" a line each, once for each.
 {
-    sub(/[\r ]+$/, "")
     sub(/^[0-9]+: /, "") # ctest's test number, where tests ran side by side
+    sub(/[\r ]+$/, "")
 }
 /: Skipped$/ { reason = ""; in_reason = 1; next }
 /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
@@ -17,7 +17,11 @@
     in_reason = 0
     next
 }
-in_reason { reason = reason (reason == "" ? "" : " ") $0; next }
+in_reason {
+    if ($0 != "")
+        reason = reason (reason == "" ? "" : " ") $0
+    next
+}
 /^SKIP   : / {
     line = $0
     sub(/^SKIP   : /, "", line)
