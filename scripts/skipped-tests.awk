@@ -5,7 +5,7 @@
 #   Qt Test:     SKIP   : Class::function(tag) REASON
 # Prints "skipped: NAME: REASON" a line each, once for each.
 {
-    sub(/^[0-9]+: /, "") # ctest's test number, where tests ran side by side
+    sub(/^[0-9]+:( |$)/, "") # ctest's test number, where tests ran side by side
     sub(/[\r ]+$/, "")
 }
 /: Skipped$/ { reason = ""; in_reason = 1; next }
