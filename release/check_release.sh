@@ -126,10 +126,13 @@ signed_by_key "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS" ||
 sqv_verifies "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS" ||
     { failed "SHA256SUMS.asc does not verify with sqv"; sums_signed=false; }
 # sha256sum reads every path the sums name: each must be a file of the tree.
-odd_sums="$(grep -nvE '^[0-9a-f]{64}  ' "$tree/SHA256SUMS" || true)"
-while read -r _ path && [[ -z "$odd_sums" ]]; do
-    relative_path "$path" || odd_sums="$path"
-done <"$tree/SHA256SUMS"
+odd_sums=
+if $sums_signed; then
+    odd_sums="$(grep -vE '^[0-9a-f]{64}  ' "$tree/SHA256SUMS" | head -n 1 || true)"
+    while read -r _ path && [[ -z "$odd_sums" ]]; do
+        relative_path "$path" || odd_sums="$path"
+    done <"$tree/SHA256SUMS"
+fi
 if ! $sums_signed; then
     echo "not read: SHA256SUMS, whose signatures failed"
 elif [[ -n "$odd_sums" ]]; then
