@@ -51,10 +51,10 @@ if [[ "${1:-}" == --roots-only ]]; then
     roots_only=true
     shift
 fi
-# What makes the roots (passwd's usermod gives this user its subordinate ids); then what
-# builds and checks in them. sbuild 0.89 (Debian 13) sets up its namespace's network with
+# What makes the roots (passwd's usermod gives this user its subordinate ids) and verifies
+# the mirror's Release files (gpgv, Debian's keyring); then what builds and checks in them. sbuild 0.89 (Debian 13) sets up its namespace's network with
 # ip, which it only recommends.
-tools=(mmdebstrap uidmap passwd dpkg-dev debian-archive-keyring git xz-utils)
+tools=(mmdebstrap uidmap passwd dpkg-dev debian-archive-keyring gpgv git xz-utils)
 $roots_only || tools+=(sbuild piuparts autopkgtest blhc iproute2)
 bash scripts/install-missing.sh "${tools[@]}"
 . /etc/os-release
