@@ -78,7 +78,7 @@ fi
 for dists in "$tree"/debian/dists/*/; do
     dists="${dists%/}"
     codename="$(basename "$dists")"
-    [[ "$codename" =~ ^[a-z][a-z0-9-]*$ ]] || {
+    debian_codename "$codename" || {
         failed "debian/dists/$(printf %q "$codename") is not named as a Debian release is"
         continue
     }

@@ -50,6 +50,10 @@ relative_path() {
     [[ "$1" =~ ^[A-Za-z0-9_+~-][A-Za-z0-9._+~-]*(/[A-Za-z0-9._+~-]+)*$ && "/$1/" != */../* && "/$1/" != */./* ]]
 }
 
+# Whether $1 is named as a Debian release is (bookworm, unstable): a folder of the pool, a
+# suite of the indices and of the source files.
+debian_codename() { [[ "$1" =~ ^[a-z][a-z0-9-]*$ ]]; }
+
 # Prints what in FOLDER is neither a plain file nor a folder (a symbolic link, a device, a
 # pipe, ...) or has a name relative_path refuses, one a line, quoted: a release copies none.
 tree_oddities() {

@@ -140,6 +140,8 @@ if [[ -f "$unsigned/SHA256SUMS" ]]; then
     stray="$(cd "$unsigned" && comm -23 <(find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort) \
         <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"
     [[ -z "$stray" ]] || fail "$unsigned holds files the build did not make: $stray"
+    odd="$(tree_oddities "$unsigned")"
+    [[ -z "$odd" ]] || fail "$unsigned holds what is not a plain file or folder with a plain name: $odd"
 elif [[ "$step" == sign && -d "$output" ]]; then
     resign=true
 else
@@ -179,16 +181,24 @@ for key in $RELEASE_GPG_KEY; do
         fail "the key $key is not named by its whole fingerprint (40 or 64 hexadecimal digits)"
     gpg --batch --list-secret-keys "$key" >/dev/null 2>&1 ||
         fail "gpg has no secret key $key${GNUPGHOME:+ in $GNUPGHOME}"
-    read -r length algorithm < <(gpg --batch --with-colons --list-keys "$key" 2>/dev/null |
-        awk -F: '$1 == "pub" { print $3, $4; exit }')
-    [[ "$algorithm" == 22 || ("$algorithm" == 1 && "$length" -ge 3072) ]] ||
-        fail "the key $key is too weak for apt (algorithm $algorithm, $length bits): make an Ed25519 key, or RSA of 3072 bits or more"
     ! gpg --batch --export "$key" | gpg --batch --list-packets 2>/dev/null |
         awk '/sigclass 0x1[038]/ { binding = 1; next } binding && /digest algo 2,/ { found = 1 } { binding = 0 } END { exit !found }' ||
         fail "the key $key is bound with SHA-1, which apt on Debian 13 refuses: bind it anew (gpg --quick-set-expire, with SHA-256)"
-    expires="$(gpg --batch --with-colons --list-keys "$key" 2>/dev/null | awk -F: '$1 == "pub" { print $7; exit }')"
-    [[ -z "$expires" ]] || ((expires > $(date +%s) + 183 * 86400)) ||
-        fail "the key $key expires on $(date -u -d "@$expires" +%F), within six months: extend it first (gpg --quick-set-expire, docs/releasing.md)"
+    # The primary key, whose expiry ends its subkeys', and each subkey that signs (a smart
+    # card's, as a rule), any of which gpg may sign with: each strong enough for apt, and
+    # valid for six months more. gpg's listing is read as data, each field of its form.
+    while IFS=: read -r type validity length algorithm id _ expires _ _ _ _ capabilities _; do
+        [[ "$type" == pub || "$type" == sub ]] || continue
+        [[ "$type" == pub || ("$capabilities" == *s* && "$validity" != [erid]) ]] || continue
+        [[ "$length" =~ ^[0-9]+$ && "$algorithm" =~ ^[0-9]+$ && "$expires" =~ ^[0-9]*$ && "$id" =~ ^[0-9A-F]+$ ]] ||
+            fail "gpg lists the key $key in a form this script does not read"
+        what="the key $key"
+        [[ "$type" == pub ]] || what="the signing subkey $id of $key"
+        [[ "$algorithm" == 22 || ("$algorithm" == 1 && "$length" -ge 3072) ]] ||
+            fail "$what is too weak for apt (algorithm $algorithm, $length bits): make an Ed25519 key, or RSA of 3072 bits or more"
+        [[ -z "$expires" ]] || ((expires > $(date +%s) + 183 * 86400)) ||
+            fail "$what expires on $(date -u -d "@$expires" +%F), within six months: extend it first (gpg --quick-set-expire, docs/releasing.md)"
+    done < <(gpg --batch --with-colons --fixed-list-mode --list-keys "$key" 2>/dev/null)
     # Users compare the keyring they download with the fingerprint the README gives.
     $test_release || grep -qiF "$key" README.md ||
         fail "README.md does not give the fingerprint of the key $key, which users compare with the keyring they download: write it there and commit (docs/releasing.md)"
@@ -212,9 +222,13 @@ work="$(mktemp -d)"
 timestamp_authority=
 # A test release's GnuPG home is its own, and so is the agent gpg starts for it, and its
 # timestamp server.
-trap '! $test_release || gpgconf --kill gpg-agent
-    [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority"
-    rm -rf "$stage" "$work"' EXIT
+# Each step of the clean-up goes on when one before it fails (the server ended already).
+clean_up() {
+    ! $test_release || gpgconf --kill gpg-agent || true
+    [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority" 2>/dev/null || true
+    rm -rf "$stage" "$work"
+}
+trap clean_up EXIT
 ! $test_release || start_timestamp_authority "$work/timestamps.log" || exit 1
 if [[ -d "$output" ]]; then
     # Fetched back from the web host, it is trusted only once it passes every check with
@@ -292,6 +306,7 @@ if ! $resign; then
     echo "== the Debian packages"
     for built in "$unsigned"/debian/*/; do
         codename="$(basename "$built")" && codename="${codename%%:*}"
+        debian_codename "$codename" || fail "$unsigned/debian holds $(printf %q "$codename"), not a leg"
         for file in "$built"*; do
             publish "$file" "debian/pool/$codename/main/${name:0:1}/$name/$(basename "$file")"
         done
@@ -316,12 +331,14 @@ else
     echo "== re-signing the release in $output: nothing new is published"
     windows="windows/$(ls "$stage/windows" | sort -V | tail -n 1)"
     version="${windows#windows/}"
+    [[ "$version" =~ ^[0-9]+(\.[0-9]+)*$ ]] || fail "the release in $output holds no windows/VERSION folder"
     msi="quendra-finder-$version-x64.msi"
 fi
 
 # Each suite's source file, made anew, as the base URL may have changed.
 for pool in "$stage"/debian/pool/*/; do
     codename="$(basename "$pool")"
+    debian_codename "$codename" || fail "debian/pool/$(printf %q "$codename") is not named as a Debian release is"
     mkdir -p "$stage/debian/$codename"
     cat >"$stage/debian/$codename/$name.sources" <<SOURCES
 Types: deb
