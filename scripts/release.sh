@@ -2,7 +2,7 @@
 # Makes a release: every file it publishes, in one folder laid out for a plain static web
 # host, signed and checked. In two steps, as an archive makes its releases, so that no
 # signing key is ever within reach of a build:
-#   build   release/build.sh, in an environment that holds none of the keys: from the
+#   build   release/build.sh, where none of the keys can be reached (release/keyless.sh): from the
 #           committed HEAD of a clean work tree, the Debian packages of each leg and the
 #           Windows program, unsigned, into UNSIGNED, with the SHA256SUMS of them all;
 #   sign    from UNSIGNED, every file held to those sums, on this machine or one that does
@@ -97,17 +97,15 @@ if [[ "$step" != build ]]; then
 fi
 
 if [[ "$step" != sign ]]; then
-    # Not one key in the build's environment: the settings that name them go, and a test
-    # release's keys are made only after it. The build step alone refuses to run with them
-    # (release/build.sh).
-    keys_out=()
-    if [[ "$step" == both ]]; then
-        for name in GNUPGHOME SOFTHSM2_CONF $(compgen -e | grep '^RELEASE_' | grep -vx RELEASE_BASE_URL || true); do
-            keys_out+=(-u "$name")
-        done
-    fi
+    # No key within the build's reach: it runs where the settings that name them are gone
+    # and the folders that hold them, the user's home and agents are empty
+    # (release/keyless.sh, which these settings tell what to hide); a test release's keys
+    # are made only after it. The build step alone refuses to run with them in its
+    # environment (release/build.sh).
+    build=(bash release/build.sh "$unsigned" "${legs[@]}")
+    [[ "$step" == build ]] || build=(bash release/keyless.sh --keep "$(dirname "$unsigned")" "${build[@]}")
     status=0
-    env "${keys_out[@]}" bash release/build.sh "$unsigned" "${legs[@]}" || status=$?
+    "${build[@]}" || status=$?
     if [[ "$step" == build ]] || ((status != 0 && status != 75)); then
         exit "$status"
     fi
