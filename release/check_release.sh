@@ -133,11 +133,13 @@ if $sums_signed; then
         relative_path "$path" || odd_sums="$path"
     done <"$tree/SHA256SUMS"
 fi
+sums_read=false
 if ! $sums_signed; then
     echo "not read: SHA256SUMS, whose signatures failed"
 elif [[ -n "$odd_sums" ]]; then
     failed "SHA256SUMS holds a line that is not a SHA-256 hash and a relative path: $(printf %q "$odd_sums")"
 else
+    sums_read=true
     (cd "$tree" && sha256sum --quiet --strict -c SHA256SUMS) || failed "SHA256SUMS does not match the files"
     unlisted="$(cd "$tree" && comm -23 <(find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort) \
         <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"
@@ -162,15 +164,20 @@ authenticode_fault() {
     fi
 }
 authenticode_ok() { [[ -z "$(authenticode_fault "$1")" ]]; }
+# Whether `file` of the tree has the hash the signed SHA256SUMS gives it: only such an
+# installer or .zip is unpacked.
+summed() { $sums_read && grep -qxF "$(sha256sum <"$1" | cut -d' ' -f1)  ${1#"$tree"/}" "$tree/SHA256SUMS"; }
 for msi in "$tree"/windows/*/*.msi; do
     fault="$(authenticode_fault "$msi")"
     [[ -z "$fault" ]] || failed "${msi#"$tree"/}: $fault"
+    summed "$msi" || { echo "not unpacked: ${msi#"$tree"/}, which SHA256SUMS does not hold"; continue; }
     rm -rf "$scratch/msi" && mkdir "$scratch/msi"
     (cd "$scratch/msi" && msiextract "$msi" >/dev/null)
     program="$(find "$scratch/msi" -name '*.exe')"
     [[ -n "$program" ]] && authenticode_ok "$program" || failed "${msi#"$tree"/}: the program inside is not signed"
 done
 for archive in "$tree"/windows/*/*.zip; do
+    summed "$archive" || { echo "not unpacked: ${archive#"$tree"/}, which SHA256SUMS does not hold"; continue; }
     rm -rf "$scratch/zip" && mkdir "$scratch/zip"
     /usr/bin/python3 -m zipfile -e "$archive" "$scratch/zip"
     program="$(find "$scratch/zip" -name '*.exe')"

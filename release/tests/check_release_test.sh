@@ -40,6 +40,7 @@ unsigned_program_in_zip() {
         mv unsigned.exe "Quendra Finder/quendra-finder.exe" && rm "$archive" &&
         /usr/bin/python3 -m zipfile -c "$archive" "Quendra Finder")
     rm -rf "$scratch/zip"
+    summed_again
 }
 # SHA256SUMS made anew over the changed tree, and signed again, so that the check meant for
 # the fault must find it alone.
