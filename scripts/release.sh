@@ -315,7 +315,11 @@ if ! $resign; then
     mkdir -p "$work/windows"
     authenticode "$unsigned_exe" "$work/quendra-finder.exe"
     detach "$work/quendra-finder.exe" "$unsigned_exe" "$work/quendra-finder-$version-x64.exe.sig"
-    /usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$(cat "$unsigned/windows/website")" \
+    # The maker's website, as the build found it, goes into the installer's markup: a host name.
+    website="$(cat "$unsigned/windows/website")"
+    [[ "$website" =~ ^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$ ]] ||
+        fail "$unsigned/windows/website is not a host name: $(printf %q "$website")"
+    /usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$website" \
         "$work/quendra-finder.exe" "$unsigned/windows/quendra-finder.ico" windows/quendra-finder.wxs "$work/windows"
     msi_version="$(msiinfo export "$work/windows/$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')"
     [[ "$msi_version" == "$version" ]] || fail "the versions disagree: the installer says $msi_version, the project $version"
