@@ -6,6 +6,9 @@
 #   - each index a Release file lists has the hash it gives, and each file a Packages or
 #     Sources index lists has the hash that index gives;
 #   - SHA256SUMS holds every file, each with its hash;
+#   - the tree holds plain files and folders alone, each with a plain name (no symbolic link);
+#   - every field it reads has its form (a hash, a size, a path inside the tree), and nothing
+#     is read that a signature, or a hash a signed file gives, does not vouch for;
 #   - the Authenticode signatures of the installer and of the program inside the installer
 #     and the .zip, against RELEASE_CODESIGN_CA and RELEASE_TIMESTAMP_CA, each made by the
 #     release's own certificate (the first of RELEASE_CODESIGN_CERTS, or RELEASE_CODESIGN_PKCS12's)
@@ -104,14 +107,14 @@ for dists in "$tree"/debian/dists/*/; do
     check_listed "$dists" "debian/dists/$codename/Release" < <(sha256_field "$scratch/Release")
     # Each index is read only once its hash is the one the signed Release gives.
     for packages in "$dists"/main/binary-*/Packages; do
-        listed_with_its_hash "$packages" || continue
+        listed_with_its_hash "$packages" || { echo "not read: ${packages#"$tree"/}, which Release does not vouch for"; continue; }
         check_listed "$tree/debian" "${packages#"$tree"/}" < <(awk '
             sub(/^Filename: /, "") { path = $0 } sub(/^Size: /, "") { size = $0 } sub(/^SHA256: /, "") { hash = $0 }
             /^$/ { if (path) print hash, size, path; path = "" } END { if (path) print hash, size, path }' \
             "$packages")
     done
     sources="$dists/main/source/Sources"
-    listed_with_its_hash "$sources" || continue
+    listed_with_its_hash "$sources" || { echo "not read: ${sources#"$tree"/}, which Release does not vouch for"; continue; }
     directory="$(sed -n 's/^Directory: //p' "$sources" | head -n 1)"
     if ! relative_path "$directory"; then
         failed "${sources#"$tree"/} gives a Directory that is not a relative path: $(printf %q "$directory")"
