@@ -7,7 +7,8 @@ release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source_dir="$(dirname "$release")"
 tree="$(cd "$1" && pwd)" base_url="$2"
 scratch="$(mktemp -d)"
-timestamp_authority= test_keys=false
+timestamp_authority=
+test_keys=false
 # Each step of the clean-up goes on when one before it fails (the server already ended):
 # the test keys' agent is ended only once they are in use, never the caller's own.
 clean_up() {
