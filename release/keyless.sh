@@ -5,8 +5,8 @@
 #   - the home folders (HOME's and the user's own) are a fresh empty HOME, and the folders
 #     of GNUPGHOME, of SoftHSM's configuration and tokens, of RELEASE_CODESIGN_PKCS12 and its
 #     password file, and a test release's keys (build/release/test-keys) are empty;
-#   - /run/user/UID (gpg-agent's and every other user service's sockets) and pcscd's socket
-#     (a smart card) are empty too;
+#   - /run/user/UID (gpg-agent's and every other user service's sockets, the session bus),
+#     pcscd's socket (a smart card) and an SSH agent's socket's folder are empty too;
 #   - only its own processes can be seen (a /proc of its own), so that none of this user's
 #     others, an agent among them, can be reached through /proc/PID/root or its environment;
 #   - the environment is made anew (env -i) with a short list: PATH, HOME, USER, LOGNAME,
@@ -39,9 +39,11 @@ own_home="$(getent passwd "$user_id" | cut -d: -f6)"
 home="${HOME:-$own_home}"
 hidden=("$home" "$own_home" "/run/user/$user_id" /run/pcscd "$checkout/build/release/test-keys")
 # Where the keys of the sign step's settings lie, where they are set: a key file's folder,
-# SoftHSM's configuration's and the token folder it names (read as a path, nothing more).
+# SoftHSM's configuration's and the token folder it names (read as a path, nothing more);
+# and an SSH agent's socket's.
 [[ -z "${GNUPGHOME:-}" ]] || hidden+=("$GNUPGHOME")
-for file in "${RELEASE_CODESIGN_PKCS12:-}" "${RELEASE_CODESIGN_PASSWORD_FILE:-}" "${SOFTHSM2_CONF:-}"; do
+for file in "${RELEASE_CODESIGN_PKCS12:-}" "${RELEASE_CODESIGN_PASSWORD_FILE:-}" "${SOFTHSM2_CONF:-}" \
+    "${SSH_AUTH_SOCK:-}"; do
     [[ -z "$file" ]] || hidden+=("$(dirname "$file")")
 done
 if [[ -r "${SOFTHSM2_CONF:-}" ]]; then
