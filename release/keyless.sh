@@ -50,6 +50,15 @@ if [[ -r "${SOFTHSM2_CONF:-}" ]]; then
     tokens="$(sed -n 's/^[[:space:]]*directories\.tokendir[[:space:]]*=[[:space:]]*//p' "$SOFTHSM2_CONF" | head -n 1)"
     [[ -z "$tokens" ]] || hidden+=("$tokens")
 fi
+# Hidden folders are covered whole: one that a build cannot do without cannot be.
+for folder in "${hidden[@]}"; do
+    case "$(realpath -m "$folder")" in
+    / | /bin | /boot | /dev | /dev/shm | /etc | /home | /lib* | /opt | /proc | /run | /sbin | /srv | /sys | /tmp | /usr | /usr/* | /var | /var/tmp)
+        echo "keyless.sh: a key lies in $folder, which a build cannot do without: give it a folder of its own" >&2
+        exit 1
+        ;;
+    esac
+done
 environment=(PATH="$PATH" HOME="$home" USER="$(id -un)" LOGNAME="$(id -un)" TERM="${TERM:-dumb}"
     QUENDRA_KEYLESS=1)
 for name in LANG http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY SUITE_RUNS_HERE; do
