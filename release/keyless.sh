@@ -50,11 +50,13 @@ if [[ -r "${SOFTHSM2_CONF:-}" ]]; then
     tokens="$(sed -n 's/^[[:space:]]*directories\.tokendir[[:space:]]*=[[:space:]]*//p' "$SOFTHSM2_CONF" | head -n 1)"
     [[ -z "$tokens" ]] || hidden+=("$tokens")
 fi
-# Hidden folders are covered whole: one that a build cannot do without cannot be.
-for folder in "${hidden[@]}"; do
-    case "$(realpath -m "$folder")" in
+# Hidden folders are covered whole: one that a build cannot do without cannot be. Each is
+# named by its real path, as the kept ones are, to tell which holds which.
+for i in "${!hidden[@]}"; do
+    hidden[i]="$(realpath -m "${hidden[$i]}")"
+    case "${hidden[$i]}" in
     / | /bin | /boot | /dev | /dev/shm | /etc | /home | /lib* | /opt | /proc | /run | /sbin | /srv | /sys | /tmp | /usr | /usr/* | /var | /var/tmp)
-        echo "keyless.sh: a key lies in $folder, which a build cannot do without: give it a folder of its own" >&2
+        echo "keyless.sh: a key lies in ${hidden[$i]}, which a build cannot do without: give it a folder of its own" >&2
         exit 1
         ;;
     esac
