@@ -121,5 +121,5 @@ as_root=()
     # Entered anew: a working folder entered before would still lead to what is hidden.
     cd "$working"
     exec setpriv --reuid="$user_id" --regid="$group_id" --init-groups env -i "$@"
-' keyless "$PWD" "$user_id" "$group_id" "$home" "${#kept[@]}" "${#hidden[@]}" "${kept[@]}" "${hidden[@]}" \
+' keyless "$PWD" "$user_id" "$group_id" "$(realpath -m "$home")" "${#kept[@]}" "${#hidden[@]}" "${kept[@]}" "${hidden[@]}" \
     "${environment[@]}" "$@"
