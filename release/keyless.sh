@@ -69,9 +69,10 @@ done
 
 as_root=()
 ((EUID == 0)) || as_root=(sudo)
-# Inside, as root (ended with its command, and all it started, when this ends): each kept folder is set aside (bound elsewhere), each hidden one covered
-# with an empty file system (the home as the user's, 700; the rest as root's), the kept ones
-# put back, and the hidden ones inside those covered again; then the command, as the user.
+# Inside, as root (and ended, with all it started, when this ends): each kept folder that a
+# hidden one holds is set aside (bound elsewhere), each hidden one covered with an empty file
+# system (the home as the user's, 700; the rest as root's), the kept ones put back, and the
+# hidden ones inside those covered then; then the command, as the user.
 # shellcheck disable=SC2016 # expanded by the inner shell
 "${as_root[@]}" unshare --mount --pid --fork --kill-child --mount-proc --propagation private bash -euc '
     working="$1" user_id="$2" group_id="$3" home="$4" kept_count="$5" hidden_count="$6"
@@ -88,7 +89,6 @@ as_root=()
         return 1
     }
     inside_kept() { inside "$1" "${kept[@]}"; }
-    # Only a kept folder that a hidden one holds is set aside.
     aside="$(mktemp -d)"
     mount -t tmpfs -o mode=700 tmpfs "$aside"
     for i in "${!kept[@]}"; do
