@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # release/check_release.sh, which a release must pass before it takes its place: it passes
-# the release as made, and fails each copy of it with one fault, saying what is wrong.
+# the release as made, and fails each copy of it with one fault, saying what is wrong, and
+# runs nothing that a field of it holds (even one signed by the release's key).
 # Usage: check_release_test.sh TREE BASE_URL   (after scripts/release.sh --test)
 set -euo pipefail
 release="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
