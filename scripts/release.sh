@@ -219,8 +219,8 @@ stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
 work="$(mktemp -d)"
 timestamp_authority=
 # A test release's GnuPG home is its own, and so is the agent gpg starts for it, and its
-# timestamp server.
-# Each step of the clean-up goes on when one before it fails (the server ended already).
+# timestamp server. Each step of the clean-up goes on when one before it fails (the server
+# ended already).
 clean_up() {
     ! $test_release || gpgconf --kill gpg-agent || true
     [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority" 2>/dev/null || true
