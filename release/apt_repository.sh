@@ -11,6 +11,7 @@
 # uploaded, or through a cache that holds an older Release, still gets the indices it names.
 # Usage: apt_repository.sh FOLDER LABEL
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 folder="$1" label="$2"
 cd "$folder"
 
@@ -20,6 +21,10 @@ for key in $RELEASE_GPG_KEY; do
 done
 for pool in pool/*/; do
     codename="$(basename "$pool")"
+    debian_codename "$codename" || {
+        echo "apt_repository.sh: pool/$(printf %q "$codename") is not named as a Debian release is" >&2
+        exit 1
+    }
     dists="dists/$codename"
     # Everything is made anew but the earlier indices kept by their hash.
     [[ ! -d "$dists" ]] || find "$dists" -name by-hash -prune -o -type f -exec rm {} +

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first of a release's two steps: builds every file the release publishes, unsigned,
-# with no key in its environment (it refuses to start with one there), from `git archive`
+# with no key in its environment (it refuses to start with one there) nor within its reach
+# (release/keyless.sh), from `git archive`
 # of the committed HEAD into fresh folders:
 #   - the Debian packages of each leg, built and checked by scripts/package.sh, in
 #     UNSIGNED/debian/LEG/ (the .debs but their debug symbols, the .dsc, its tarballs and
@@ -27,6 +28,11 @@ for name in GNUPGHOME SOFTHSM2_CONF $(compgen -e | grep '^RELEASE_' | grep -vx R
     [[ -z "${!name:-}" ]] ||
         fail "the build runs where no key is: unset $name (scripts/release.sh signs in its own step)"
 done
+# Nor in a file or a program it could reach: it runs as this user, but with an empty home,
+# and none of this user's agents or other programs in sight (release/keyless.sh).
+if [[ "${QUENDRA_KEYLESS:-}" != 1 ]]; then
+    exec bash release/keyless.sh --keep "$(dirname "$unsigned")" bash release/build.sh "$unsigned" "${legs[@]}"
+fi
 source scripts/windows-packages.sh
 bash scripts/install-missing.sh git xz-utils dpkg-dev "${windows_build_packages[@]}"
 if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then

@@ -42,3 +42,24 @@ check() {
 write_sums() {
     find . -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS
 }
+
+# Whether $1 is a path inside a folder, as an index or a list of sums names a file there: no
+# leading /, no . or .. step, and only the characters Debian's and this release's file names
+# have (so none that would reach a terminal or a line of its own).
+relative_path() {
+    [[ "$1" =~ ^[A-Za-z0-9_+~-][A-Za-z0-9._+~-]*(/[A-Za-z0-9._+~-]+)*$ && "/$1/" != */../* && "/$1/" != */./* ]]
+}
+
+# Whether $1 is named as a Debian release is (bookworm, unstable): a folder of the pool, a
+# suite of the indices and of the source files.
+debian_codename() { [[ "$1" =~ ^[a-z][a-z0-9-]*$ ]]; }
+
+# Prints what in FOLDER is neither a plain file nor a folder (a symbolic link, a device, a
+# pipe, ...) or has a name relative_path refuses, one a line, quoted: a release copies none.
+tree_oddities() {
+    local path
+    (cd "$1" && find . -mindepth 1 ! -type f ! -type d -printf '%P\0') | xargs -0 -r printf '%q\n'
+    (cd "$1" && find . -mindepth 1 -printf '%P\0') | while IFS= read -r -d '' path; do
+        relative_path "$path" || printf '%q\n' "$path"
+    done
+}

@@ -14,7 +14,7 @@ name=quendra-finder-archive-keyring
 
 newest="$(gpg --batch --no-default-keyring --keyring "$keyring" --with-colons --list-sigs 2>/dev/null |
     awk -F: '$1 == "sig" && $6 > newest { newest = $6 } END { print newest + 0 }')"
-((newest > 0)) || {
+[[ "$newest" =~ ^[1-9][0-9]*$ ]] || {
     echo "keyring_package.sh: $keyring holds no signed key" >&2
     exit 1
 }

@@ -27,7 +27,7 @@ marker=.quendra-finder-test-keys
 if [[ -f ready ]]; then
     expires="$(GNUPGHOME="$folder/gnupg" gpg --batch --with-colons --list-keys 2>/dev/null |
         awk -F: '$1 == "pub" { print $7; exit }')"
-    ((${expires:-0} > $(date +%s) + 213 * 86400)) || rm ready
+    [[ "$expires" =~ ^[0-9]+$ ]] && ((expires > $(date +%s) + 213 * 86400)) || rm ready
 fi
 if [[ ! -f ready ]]; then
     if [[ -n "$(ls -A)" && ! -f "$marker" ]]; then

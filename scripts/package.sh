@@ -51,10 +51,10 @@ if [[ "${1:-}" == --roots-only ]]; then
     roots_only=true
     shift
 fi
-# What makes the roots (passwd's usermod gives this user its subordinate ids); then what
-# builds and checks in them. sbuild 0.89 (Debian 13) sets up its namespace's network with
+# What makes the roots (passwd's usermod gives this user its subordinate ids) and verifies
+# the mirror's Release files (gpgv, Debian's keyring); then what builds and checks in them. sbuild 0.89 (Debian 13) sets up its namespace's network with
 # ip, which it only recommends.
-tools=(mmdebstrap uidmap passwd dpkg-dev debian-archive-keyring git xz-utils)
+tools=(mmdebstrap uidmap passwd dpkg-dev debian-archive-keyring gpgv git xz-utils)
 $roots_only || tools+=(sbuild piuparts autopkgtest blhc iproute2)
 bash scripts/install-missing.sh "${tools[@]}"
 . /etc/os-release
@@ -71,7 +71,7 @@ mirror="$(bash scripts/debian-mirror.sh)"
 user="$(id -un)"
 if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
     # The first 65536 ids after every range already given out, so none overlap.
-    first="$(awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }' \
+    first="$(awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { printf "%d\n", end }' \
         /etc/subuid /etc/subgid)"
     ids="$first-$((first + 65535))"
     echo "Giving $user the subordinate ids $ids, for building in a user namespace."
@@ -158,28 +158,24 @@ mmdebstrap() {
     "${priority[@]}" mmdebstrap "$@" 3>&- 9>&-
 }
 
-# Each release's Release file from the mirror: it says whether the mirror can be reached,
+# Each release's Release file from the mirror, its signature verified against Debian's
+# keyring first (scripts/debian-release.sh): it says whether the mirror can be reached,
 # which suite the release is (oldstable, stable, testing, unstable) and its version number;
 # stable's gives the number that testing and unstable will be released as.
 release_field() {
     sed -n "s/^$2: //p" "$work/$1.Release"
 }
 for release in "${releases[@]}" stable; do
-    sandbox=()
-    ((EUID != 0)) || sandbox=(-o APT::Sandbox::User=root)
-    if ! /usr/lib/apt/apt-helper "${apt_options[@]}" "${sandbox[@]}" download-file \
-        "${mirror%/}/dists/$release/Release" "$work/$release.Release" >/dev/null; then
-        echo "Could not fetch Debian $release's Release file from $mirror."
-        exit 1
-    fi
+    rm -f "$work/$release.Release"
+    bash scripts/debian-release.sh "$mirror" "$release" "$work/$release.Release" "${apt_options[@]}" || exit 1
 done
 
 # Debian's number for `release`: its own, or for testing and unstable, which have none yet,
-# the one stable's successor will have.
+# the one stable's successor will have. The numbers' form is scripts/debian-release.sh's.
 release_number() {
     local number
     number="$(release_field "$1" Version)"
-    [[ -n "$number" ]] || number=$(($(release_field stable Version | cut -d. -f1) + 1))
+    [[ -n "$number" ]] || number=$((10#$(release_field stable Version | cut -d. -f1) + 1))
     echo "${number%%.*}"
 }
 
@@ -277,6 +273,10 @@ adapt_source() {
     when="$(git log -1 --format=%ct HEAD)"
     local previous
     previous="$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)"
+    [[ "$when" =~ ^[0-9]+$ && "$previous" =~ ^[0-9]+$ ]] || {
+        echo "No commit time or changelog time to date the entry by"
+        exit 1
+    }
     ((when > previous)) || when=$((previous + 1))
     {
         echo "$name ($version~deb${number}u$update) $dist; urgency=medium"
@@ -574,7 +574,7 @@ test_emulated() {
     fi
     if $with_suite; then
         echo "test programs: $(cat "$check/test-binary")"
-        if (($(cat "$check/suite-status") != 0)); then
+        if [[ "$(cat "$check/suite-status")" != 0 ]]; then
             cat "$check/ctest.log"
             echo "The test suite failed on $host_arch for Debian $release; whole log: $check/ctest.log"
             exit 1
@@ -585,7 +585,7 @@ test_emulated() {
         awk -f scripts/skipped-tests.awk "$check/ctest.log"
     fi
     cat "$check/installed.log"
-    if (($(cat "$check/installed-status") != 0)); then
+    if [[ "$(cat "$check/installed-status")" != 0 ]]; then
         echo "The installed program failed its test on $host_arch for Debian $release"
         exit 1
     fi
@@ -641,7 +641,7 @@ check_reproducible() {
     echo "sbuild's build:"
     (cd "$out" && sha256sum ./*.deb)
     echo "reprotest's build:"
-    if (($(cat "$check/status") != 0)); then
+    if [[ "$(cat "$check/status")" != 0 ]]; then
         tail -n 60 "$check/reprotest.log"
         if compgen -G "$check/store/*.diffoscope.out" >/dev/null; then
             echo "The two builds for Debian $release differ; diffoscope's findings: $check/store"

@@ -2,7 +2,7 @@
 # Makes a release: every file it publishes, in one folder laid out for a plain static web
 # host, signed and checked. In two steps, as an archive makes its releases, so that no
 # signing key is ever within reach of a build:
-#   build   release/build.sh, in an environment that holds none of the keys: from the
+#   build   release/build.sh, where none of the keys can be reached (release/keyless.sh): from the
 #           committed HEAD of a clean work tree, the Debian packages of each leg and the
 #           Windows program, unsigned, into UNSIGNED, with the SHA256SUMS of them all;
 #   sign    from UNSIGNED, every file held to those sums, on this machine or one that does
@@ -97,17 +97,15 @@ if [[ "$step" != build ]]; then
 fi
 
 if [[ "$step" != sign ]]; then
-    # Not one key in the build's environment: the settings that name them go, and a test
-    # release's keys are made only after it. The build step alone refuses to run with them
-    # (release/build.sh).
-    keys_out=()
-    if [[ "$step" == both ]]; then
-        for name in GNUPGHOME SOFTHSM2_CONF $(compgen -e | grep '^RELEASE_' | grep -vx RELEASE_BASE_URL || true); do
-            keys_out+=(-u "$name")
-        done
-    fi
+    # No key within the build's reach: it runs where the settings that name them are gone
+    # and the folders that hold them, the user's home and agents are empty
+    # (release/keyless.sh, which these settings tell what to hide); a test release's keys
+    # are made only after it. The build step alone refuses to run with them in its
+    # environment (release/build.sh).
+    build=(bash release/build.sh "$unsigned" "${legs[@]}")
+    [[ "$step" == build ]] || build=(bash release/keyless.sh --keep "$(dirname "$unsigned")" "${build[@]}")
     status=0
-    env "${keys_out[@]}" bash release/build.sh "$unsigned" "${legs[@]}" || status=$?
+    "${build[@]}" || status=$?
     if [[ "$step" == build ]] || ((status != 0 && status != 75)); then
         exit "$status"
     fi
@@ -140,6 +138,8 @@ if [[ -f "$unsigned/SHA256SUMS" ]]; then
     stray="$(cd "$unsigned" && comm -23 <(find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort) \
         <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))"
     [[ -z "$stray" ]] || fail "$unsigned holds files the build did not make: $stray"
+    odd="$(tree_oddities "$unsigned")"
+    [[ -z "$odd" ]] || fail "$unsigned holds what is not a plain file or folder with a plain name: $odd"
 elif [[ "$step" == sign && -d "$output" ]]; then
     resign=true
 else
@@ -179,16 +179,24 @@ for key in $RELEASE_GPG_KEY; do
         fail "the key $key is not named by its whole fingerprint (40 or 64 hexadecimal digits)"
     gpg --batch --list-secret-keys "$key" >/dev/null 2>&1 ||
         fail "gpg has no secret key $key${GNUPGHOME:+ in $GNUPGHOME}"
-    read -r length algorithm < <(gpg --batch --with-colons --list-keys "$key" 2>/dev/null |
-        awk -F: '$1 == "pub" { print $3, $4; exit }')
-    [[ "$algorithm" == 22 || ("$algorithm" == 1 && "$length" -ge 3072) ]] ||
-        fail "the key $key is too weak for apt (algorithm $algorithm, $length bits): make an Ed25519 key, or RSA of 3072 bits or more"
     ! gpg --batch --export "$key" | gpg --batch --list-packets 2>/dev/null |
         awk '/sigclass 0x1[038]/ { binding = 1; next } binding && /digest algo 2,/ { found = 1 } { binding = 0 } END { exit !found }' ||
         fail "the key $key is bound with SHA-1, which apt on Debian 13 refuses: bind it anew (gpg --quick-set-expire, with SHA-256)"
-    expires="$(gpg --batch --with-colons --list-keys "$key" 2>/dev/null | awk -F: '$1 == "pub" { print $7; exit }')"
-    [[ -z "$expires" ]] || ((expires > $(date +%s) + 183 * 86400)) ||
-        fail "the key $key expires on $(date -u -d "@$expires" +%F), within six months: extend it first (gpg --quick-set-expire, docs/releasing.md)"
+    # The primary key, whose expiry ends its subkeys', and each subkey that signs (a smart
+    # card's, as a rule), any of which gpg may sign with: each strong enough for apt, and
+    # valid for six months more. gpg's listing is read as data, each field of its form.
+    while IFS=: read -r type validity length algorithm id _ expires _ _ _ _ capabilities _; do
+        [[ "$type" == pub || "$type" == sub ]] || continue
+        [[ "$type" == pub || ("$capabilities" == *s* && "$validity" != [erid]) ]] || continue
+        [[ "$length" =~ ^[0-9]+$ && "$algorithm" =~ ^[0-9]+$ && "$expires" =~ ^[0-9]*$ && "$id" =~ ^[0-9A-F]+$ ]] ||
+            fail "gpg lists the key $key in a form this script does not read"
+        what="the key $key"
+        [[ "$type" == pub ]] || what="the signing subkey $id of $key"
+        [[ "$algorithm" == 22 || ("$algorithm" == 1 && "$length" -ge 3072) ]] ||
+            fail "$what is too weak for apt (algorithm $algorithm, $length bits): make an Ed25519 key, or RSA of 3072 bits or more"
+        [[ -z "$expires" ]] || ((expires > $(date +%s) + 183 * 86400)) ||
+            fail "$what expires on $(date -u -d "@$expires" +%F), within six months: extend it first (gpg --quick-set-expire, docs/releasing.md)"
+    done < <(gpg --batch --with-colons --fixed-list-mode --list-keys "$key" 2>/dev/null)
     # Users compare the keyring they download with the fingerprint the README gives.
     $test_release || grep -qiF "$key" README.md ||
         fail "README.md does not give the fingerprint of the key $key, which users compare with the keyring they download: write it there and commit (docs/releasing.md)"
@@ -211,10 +219,14 @@ stage="$(mktemp -d "$(dirname "$output")/.$(basename "$output").new.XXXXXX")"
 work="$(mktemp -d)"
 timestamp_authority=
 # A test release's GnuPG home is its own, and so is the agent gpg starts for it, and its
-# timestamp server.
-trap '! $test_release || gpgconf --kill gpg-agent
-    [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority"
-    rm -rf "$stage" "$work"' EXIT
+# timestamp server. Each step of the clean-up goes on when one before it fails (the server
+# ended already).
+clean_up() {
+    ! $test_release || gpgconf --kill gpg-agent || true
+    [[ -z "$timestamp_authority" ]] || kill "$timestamp_authority" 2>/dev/null || true
+    rm -rf "$stage" "$work"
+}
+trap clean_up EXIT
 ! $test_release || start_timestamp_authority "$work/timestamps.log" || exit 1
 if [[ -d "$output" ]]; then
     # Fetched back from the web host, it is trusted only once it passes every check with
@@ -292,6 +304,7 @@ if ! $resign; then
     echo "== the Debian packages"
     for built in "$unsigned"/debian/*/; do
         codename="$(basename "$built")" && codename="${codename%%:*}"
+        debian_codename "$codename" || fail "$unsigned/debian holds $(printf %q "$codename"), not a leg"
         for file in "$built"*; do
             publish "$file" "debian/pool/$codename/main/${name:0:1}/$name/$(basename "$file")"
         done
@@ -302,7 +315,11 @@ if ! $resign; then
     mkdir -p "$work/windows"
     authenticode "$unsigned_exe" "$work/quendra-finder.exe"
     detach "$work/quendra-finder.exe" "$unsigned_exe" "$work/quendra-finder-$version-x64.exe.sig"
-    /usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$(cat "$unsigned/windows/website")" \
+    # The maker's website, as the build found it, goes into the installer's markup: a host name.
+    website="$(cat "$unsigned/windows/website")"
+    [[ "$website" =~ ^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$ ]] ||
+        fail "$unsigned/windows/website is not a host name: $(printf %q "$website")"
+    /usr/bin/python3 windows/make_packages.py "$version" "$publisher" "$website" \
         "$work/quendra-finder.exe" "$unsigned/windows/quendra-finder.ico" windows/quendra-finder.wxs "$work/windows"
     msi_version="$(msiinfo export "$work/windows/$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')"
     [[ "$msi_version" == "$version" ]] || fail "the versions disagree: the installer says $msi_version, the project $version"
@@ -316,12 +333,14 @@ else
     echo "== re-signing the release in $output: nothing new is published"
     windows="windows/$(ls "$stage/windows" | sort -V | tail -n 1)"
     version="${windows#windows/}"
+    [[ "$version" =~ ^[0-9]+(\.[0-9]+)*$ ]] || fail "the release in $output holds no windows/VERSION folder"
     msi="quendra-finder-$version-x64.msi"
 fi
 
 # Each suite's source file, made anew, as the base URL may have changed.
 for pool in "$stage"/debian/pool/*/; do
     codename="$(basename "$pool")"
+    debian_codename "$codename" || fail "debian/pool/$(printf %q "$codename") is not named as a Debian release is"
     mkdir -p "$stage/debian/$codename"
     cat >"$stage/debian/$codename/$name.sources" <<SOURCES
 Types: deb

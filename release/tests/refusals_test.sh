@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What scripts/release.sh refuses, each with one sentence that says why, in a clone of this
 # commit: a work tree that is not clean, missing keys, a key apt would refuse, one named by
-# less than its fingerprint, about to expire or not in the README, a PIN on the command line, a base URL that is
-# not HTTPS, a release over a test release or over one that fails its checks, a build with a
-# key in its environment, files to sign that are not the build's, versions that disagree, and
-# a leg that fails. Each leaves the release already published as it was, and nothing half-made
+# less than its fingerprint, about to expire (or whose signing subkey is) or not in the
+# README, a PIN on the command line, a base URL that is not HTTPS, a release over a test
+# release or over one that fails its checks, a build with a key in its environment, files to
+# sign that are not the build's or not plain files, versions that disagree, and a leg that
+# fails. Each leaves the release already published as it was, and nothing half-made
 # beside it.
 # Usage: refusals_test.sh
 set -euo pipefail
@@ -71,6 +72,12 @@ refused "a key named by its short ID" "not named by its whole fingerprint" \
     sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="${strong: -16}" "${settings[@]}"
 refused "a key that expires within six months" "within six months" \
     sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$expiring" "${settings[@]}"
+# A key valid for a year that signs with a subkey, as a smart card's does, which expires sooner.
+gpg --batch --quiet --passphrase '' --quick-generate-key "Subkey <subkey@invalid>" ed25519 cert 1y 2>/dev/null
+with_subkey="$(fingerprint_of subkey@invalid)"
+gpg --batch --quiet --passphrase '' --quick-add-key "$with_subkey" ed25519 sign 30d 2>/dev/null
+refused "a key whose signing subkey expires within six months" "the signing subkey .* within six months" \
+    sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$with_subkey" "${settings[@]}"
 refused "a key whose fingerprint the README does not give" "README.md does not give the fingerprint" \
     sign --base-url https://downloads.example.com/quendra-finder RELEASE_GPG_KEY="$strong" "${settings[@]}"
 sed -i "s/^Repository key: .*/Repository key: $strong/" README.md
@@ -104,6 +111,11 @@ echo "the program" >"$scratch/unsigned/program"
 (cd "$scratch/unsigned" && sha256sum COMMIT program >SHA256SUMS)
 echo "another program" >"$scratch/unsigned/program"
 refused "files to sign that the build did not make" "are not those the build made" \
+    sign --test --unsigned "$scratch/unsigned"
+# A symbolic link among them, which the sums, of files, leave out, and a copy would follow.
+echo "the program" >"$scratch/unsigned/program"
+ln -s /etc/hostname "$scratch/unsigned/link"
+refused "a symbolic link among the files to sign" "holds what is not a plain file or folder" \
     sign --test --unsigned "$scratch/unsigned"
 refused "a leg that fails" "nothing is published" --test no-such-release
 exit $((failures > 0))
