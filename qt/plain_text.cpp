@@ -11,8 +11,12 @@ QString plainText(const QString& text) {
         bool breaksLine = c.category() == QChar::Other_Control ||
                           c.category() == QChar::Separator_Line ||
                           c.category() == QChar::Separator_Paragraph;
-        bool turnsText = (direction >= QChar::DirLRE && direction <= QChar::DirPDF) ||
-                         (direction >= QChar::DirLRI && direction <= QChar::DirPDI);
+        // By code point: QChar::Direction's range of embeddings holds DirAL, every Arabic
+        // letter, between them.
+        auto u = c.unicode();
+        bool turnsText = (u >= 0x202a && u <= 0x202e) || // embeddings, overrides, pop
+                         (u >= 0x2066 && u <= 0x2069) || // isolates
+                         u == 0x200e || u == 0x200f || u == 0x061c; // direction marks
         shown += breaksLine || turnsText ? QChar(QChar::ReplacementCharacter) : c;
     }
     if (!rightToLeft)

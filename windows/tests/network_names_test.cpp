@@ -145,6 +145,10 @@ TEST(NetworkNames, ShowOnTheirLinesAsPlainText) {
         {L"Tom & Jerry", L"Tom & Jerry"},
         {L"<b>bold</b>", L"<b>bold</b>"},
         {L"\u202eevil", L"\ufffdevil"},
+        {L"شبكة البيت", L"\u2068شبكة البيت\u2069"},
+        {L"ގޭގެ ނެޓް", L"\u2068ގޭގެ ނެޓް\u2069"}, // Thaana
+        {L"Büro", L"Büro"},
+        {L"家庭网络", L"家庭网络"},
         {std::wstring(100, L'a') + std::wstring(100, L'b'),
          std::wstring(23, L'a') + L"\u2026" + std::wstring(23, L'b')},
     };
