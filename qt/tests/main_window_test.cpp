@@ -471,9 +471,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("heard");
-        QTest::newRow("markup") << "<b>x</b><a href=\"http://evil\">y</a>.lan"
-                                << "<b>x</b><a href=\"http://evil\">y</a>.lan"
-                                << "<b>x</b><a href=\"http://evil\">y</a>.lan";
+        QTest::newRow("markup") << "<b>x</b><a href='//e'>y</a>.lan"
+                                << "<b>x</b><a href='//e'>y</a>.lan"
+                                << "<b>x</b><a href='//e'>y</a>.lan";
         QTest::newRow("turned around") << "\u202Egnp.exe\u2069.local" << "\uFFFDgnp.exe\uFFFD"
                                        << "\uFFFDgnp.exe\uFFFD.local";
         QTest::newRow("right to left") << "\u05D0\u05D1.local" << "\u2068\u05D0\u05D1\u2069"
@@ -507,7 +507,7 @@ private slots:
         QTest::newRow("Arabic letter mark") << "\u061Cمطبخ.lan" << "\u2068\uFFFDمطبخ.lan\u2069"
                                             << "\u2068\uFFFDمطبخ.lan\u2069";
         auto longName = QString(120, 'a') + QString(120, 'b') + ".lan";
-        QTest::newRow("long") << longName << QString(19, 'a') + "\u2026" + QString(15, 'b') + ".lan"
+        QTest::newRow("long") << longName << QString(15, 'a') + "\u2026" + QString(11, 'b') + ".lan"
                               << longName;
     }
     void deviceNameIsShownAsPlainText() {

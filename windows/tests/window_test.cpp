@@ -909,31 +909,8 @@ TEST_F(Results, ShowsADevicesNameBesideItsLineInPlace) {
     EXPECT_EQ(properties.of(list, "description", 6), L"") << "a description left behind";
 }
 
-TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
-    struct Case {
-        std::string adapter;
-        std::wstring shown;
-    };
-    const Case cases[] = {
-        {"Wi-Fi 2", L"Wi-Fi 2"},
-        {"Tom & Jerry", L"Tom & Jerry"},
-        {"Tab\there", L"Tab\ufffdhere"},
-        {"new\nline", L"new\ufffdline"},
-        {"\xe2\x80\xae"
-         "evil",
-         L"\ufffdevil"},                                                 // right-to-left override
-        {"\xd7\xa8\xd7\xa9\xd7\xaa", L"\u2068\u05e8\u05e9\u05ea\u2069"}, // Hebrew, isolated
-        {"شبكة", L"\u2068شبكة\u2069"},
-        {"Ethernet ü", L"Ethernet ü"},
-        {"以太网", L"以太网"},
-        {std::string(100, 'a') + std::string(100, 'b'),
-         std::wstring(23, L'a') + L"\u2026" + std::wstring(23, L'b')},
-    };
-    for (const auto& [adapter, shown] : cases)
-        EXPECT_EQ(windows::networkLine({"10.1.2", adapter, discovery::LinkKind::WiFi, {}}),
-                  L"10.1.2   Wi-Fi (" + shown + L")")
-            << adapter;
-    // & is no mnemonic in the menu.
+// What a network's line says is presentation's (presentation/tests); the menu shows it whole.
+TEST(NetworkMenu, ShowsAnAmpersandNotAMnemonic) {
     EXPECT_EQ(windows::menuItemText(L"10.1.2   Wi-Fi (Tom & Jerry)"),
               L"10.1.2   Wi-Fi (Tom && Jerry)");
 }
