@@ -5,8 +5,9 @@
 
 #include <asio/awaitable.hpp>
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <functional>
 #include <mutex>
