@@ -119,7 +119,7 @@ struct ReadyWindow {
 
 // Runs the window's messages until the list's last line is "Scan complete.".
 void pumpUntilComplete(HWND list) {
-    auto complete = windows::translate("ResultsList", "Scan complete.");
+    auto complete = windows::translate("ResultLine", "Scan complete.");
     for (;;) {
         int count = ListView_GetItemCount(list);
         wchar_t text[64] = {};
@@ -160,7 +160,7 @@ bool wholeSweep(HWND list, int devices) {
         lines.insert(text);
     }
     return count == devices + 2 && static_cast<int>(lines.size()) == count &&
-           lines.contains(windows::translate("qt::MainWindow", "Scanning...")) &&
+           lines.contains(windows::translate("MainWindow", "Scanning...")) &&
            std::ranges::count_if(lines, [](const std::wstring& line) {
                return line.starts_with(L"[+] ");
            }) == devices;

@@ -131,13 +131,4 @@ asio::awaitable<std::string> findHostName(asio::ip::address_v4 address, NameSour
     co_return name;
 }
 
-std::string_view shortHostName(std::string_view name) {
-    constexpr std::string_view local = ".local";
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 'a' - 'A') : c; };
-    if (name.size() > local.size() &&
-        std::ranges::equal(name.substr(name.size() - local.size()), local, {}, lower))
-        name.remove_suffix(local.size());
-    return name;
-}
-
 } // namespace discovery

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace discovery {
@@ -36,9 +35,5 @@ std::vector<asio::ip::udp::endpoint> systemNameServers();
 /// 1.5 s. An answer counts only with the query's ID and question; anything else that
 /// arrives is ignored.
 asio::awaitable<std::string> findHostName(asio::ip::address_v4 address, NameSources sources);
-
-/// The name a device line shows: an mDNS name ("kitchen-sensor.local") without ".local",
-/// any other whole.
-std::string_view shortHostName(std::string_view name);
 
 } // namespace discovery

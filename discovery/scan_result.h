@@ -25,14 +25,20 @@ namespace discovery {
 /// HardwareAddress when this computer's neighbour table holds the device's own
 /// ("3C:71:BF:12:34:56"); a status result has only Msg. Where a sweep asks devices' names,
 /// a name result follows a device's result once its name is found: IP and HostName, the
-/// whole name ("kitchen-sensor.local"), and nothing else. Readers tell them apart by
-/// whether IP, then Name, is empty.
+/// whole name ("kitchen-sensor.local"), and nothing else. Readers tell them apart by kind().
 struct ScanResult {
     std::string IP;
     std::string Name;
     std::string Msg;
     std::string HardwareAddress = {};
     std::string HostName = {};
+
+    enum class Kind { Device, Name, Status };
+    Kind kind() const {
+        if (IP.empty())
+            return Kind::Status;
+        return Name.empty() ? Kind::Name : Kind::Device;
+    }
 };
 
 /// The results stream: a hand-off queue with no buffer, so a send completes only once

@@ -1,8 +1,8 @@
 #include "qt/network_menu.h"
 
 #include "discovery/local_subnets.h"
+#include "presentation/lines.h"
 #include "qt/network_names.h"
-#include "qt/plain_text.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,44 +18,6 @@ namespace {
 struct NetworkMenu {
     Q_DECLARE_TR_FUNCTIONS(NetworkMenu)
 };
-
-QString kindName(discovery::LinkKind kind) {
-    switch (kind) {
-    case discovery::LinkKind::Ethernet:
-        //: A kind of network connection: a wired one.
-        return NetworkMenu::tr("Ethernet");
-    case discovery::LinkKind::WiFi:
-        //: A kind of network connection: a wireless one.
-        return NetworkMenu::tr("Wi-Fi");
-    case discovery::LinkKind::VPN:
-        //: A kind of network connection: a virtual private network.
-        return NetworkMenu::tr("VPN");
-    case discovery::LinkKind::Bridge:
-        //: A kind of network connection: a network bridge (virtual machines, containers).
-        return NetworkMenu::tr("Bridge");
-    case discovery::LinkKind::Virtual:
-        //: A kind of network connection: a virtual network interface.
-        return NetworkMenu::tr("Virtual");
-    case discovery::LinkKind::Other:
-        break;
-    }
-    //: A kind of network connection: any other.
-    return NetworkMenu::tr("Other");
-}
-
-QString lineText(const discovery::LocalSubnet& subnet, const QString& name) {
-    auto prefix = QString::fromStdString(subnet.Prefix);
-    auto interface = QString::fromStdString(subnet.Interface);
-    if (name.isEmpty())
-        //: One network in the list: its prefix, its kind and its interface, as in
-        //: "192.168.1   Wi-Fi (wlp2s0)".
-        return NetworkMenu::tr("%1   %2 (%3)").arg(prefix, kindName(subnet.Kind), interface);
-    //: One network in the list: its prefix, the name the desktop shows for it (chosen by
-    //: the user, or a Wi-Fi network's own name), its kind and its interface, as in
-    //: "192.168.1   HomeNet · Wi-Fi (wlp2s0)".
-    return NetworkMenu::tr("%1   %2 · %3 (%4)")
-        .arg(prefix, plainText(name), kindName(subnet.Kind), interface);
-}
 
 // Draws each line at most a sensible width wide, cut in the middle, so that a long name
 // cannot stretch the list; the line's text, and so what a screen reader says, stays whole.
@@ -126,7 +88,8 @@ void showNetworkMenu(QLineEdit* entry, NetworkNames* names) {
     auto nameLines = [names, lines] {
         for (const auto& [choice, subnet] : lines) {
             auto name = names->nameOf(QString::fromStdString(subnet.Interface));
-            auto text = lineText(subnet, name);
+            auto text =
+                QString::fromStdString(presentation::networkLine(subnet, name.toStdString()));
             choice->setText(QString(text).replace('&', QStringLiteral("&&")));
             // Rich text, so that the name in it is shown as written.
             choice->setToolTip(name.isEmpty() ? QString()

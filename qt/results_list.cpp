@@ -1,9 +1,6 @@
 #include "qt/results_list.h"
 
-#include "discovery/host_name.h"
-#include "discovery/subnet.h"
-#include "discovery/sweep.h"
-#include "qt/plain_text.h"
+#include "presentation/lines.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -23,39 +20,38 @@ struct ResultsList {
     Q_DECLARE_TR_FUNCTIONS(ResultsList)
 };
 
-// Where a device line keeps what it shows, for its name to fill in later.
+// Where a device line keeps what it shows (a presentation::DeviceLine), for its name to
+// fill in later, and the address of its device's results.
+constexpr char deviceLineProperty[] = "deviceLine";
 constexpr char deviceAddressProperty[] = "deviceAddress";
-constexpr char hardwareAddressProperty[] = "hardwareAddress";
-constexpr char hostNameProperty[] = "hostName";
-constexpr qsizetype longestShownName = 40;
+
+presentation::DeviceLine lineOf(const QLabel* link) {
+    return link->property(deviceLineProperty).value<presentation::DeviceLine>();
+}
 
 // A device line's look, its tooltip and what a screen reader says of it: a link to its
 // page, and beside it, in the secondary text colour, its hardware address when it has
-// one, then its name when it has one: its short form, cut in the middle when long, with
-// the whole in the tooltip and in what is heard.
-void describeDeviceLine(QLabel* link, const QString& text, const QUrl& url) {
-    auto hardwareAddress = link->property(hardwareAddressProperty).toString();
-    auto hostName = link->property(hostNameProperty).toString();
-    auto markup = QStringLiteral("<a href=\"%1\">%2</a>")
-                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
-    QStringList heard;
-    if (!hardwareAddress.isEmpty()) {
+// one, then its name when it has one.
+void describeDeviceLine(QLabel* link, const presentation::DeviceLine& line) {
+    link->setProperty(deviceLineProperty, QVariant::fromValue(line));
+    auto escaped = [](const std::string& text) {
+        return QString::fromStdString(text).toHtmlEscaped();
+    };
+    auto url = QUrl(QString::fromStdString(line.url)).toString(QUrl::FullyEncoded);
+    auto markup =
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), escaped(line.text));
+    if (!line.hardwareAddress.empty())
         markup += QStringLiteral("&emsp;<span style=\"color: %1\">%2</span>")
                       .arg(link->palette().color(QPalette::PlaceholderText).name(),
-                           hardwareAddress.toHtmlEscaped());
-        heard << ResultsList::tr("Hardware address %1").arg(hardwareAddress);
-    }
-    if (!hostName.isEmpty()) {
-        auto shortName = QString::fromStdString(
-            std::string(discovery::shortHostName(hostName.toStdString())));
-        markup += QStringLiteral("&emsp;") +
-                  plainText(shortenedInTheMiddle(shortName, longestShownName)).toHtmlEscaped();
-        //: A found device's name on its network, as in "Name kitchen-sensor.local".
-        heard << ResultsList::tr("Name %1").arg(plainText(hostName));
-    }
+                           escaped(line.hardwareAddress));
+    if (auto name = presentation::shownName(line); !name.empty())
+        markup += QStringLiteral("&emsp;") + escaped(name);
     link->setText(markup);
-    link->setAccessibleDescription(heard.join(QLatin1Char('\n')));
-    link->setToolTip(QStringList{url.toString(), heard.join(QLatin1Char('\n'))}.join(QLatin1Char('\n')).trimmed());
+    auto heard = presentation::heardOf(line);
+    // Screen readers read the line as it looks, not its markup.
+    link->setAccessibleName(QString::fromStdString(heard.name));
+    link->setAccessibleDescription(QString::fromStdString(heard.description));
+    link->setToolTip(QString::fromStdString(presentation::toolTip(line)));
 }
 
 // Adds an action to the line's context menu that copies `copied`.
@@ -67,28 +63,26 @@ QAction* addCopy(QLabel* link, const QString& name, const QString& copied) {
     return copy;
 }
 
-QLabel* createLinkLine(const QString& text, const QUrl& url, const discovery::ScanResult& res) {
+QLabel* createLinkLine(const presentation::DeviceLine& line, const discovery::ScanResult& res) {
     auto* link = new QLabel;
     link->setProperty(deviceAddressProperty, QString::fromStdString(res.IP));
-    auto hardwareAddress = QString::fromStdString(res.HardwareAddress);
-    link->setProperty(hardwareAddressProperty, hardwareAddress);
     link->setTextFormat(Qt::RichText);
-    describeDeviceLine(link, text, url);
+    describeDeviceLine(link, line);
     link->setOpenExternalLinks(true); // through QDesktopServices::openUrl
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFocusPolicy(Qt::StrongFocus);
     link->setWordWrap(false);
     link->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    // Screen readers read the line as it looks, not its markup.
-    link->setAccessibleName(text);
     // Its context menu, in place of the label's own: the address or the link, to copy.
     link->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* copyAddress = addCopy(link, ResultsList::tr("Copy &Address"), url.host());
+    auto* copyAddress =
+        addCopy(link, ResultsList::tr("Copy &Address"), QString::fromStdString(line.address));
     copyAddress->setShortcut(QKeySequence::Copy);
     copyAddress->setShortcutContext(Qt::WidgetShortcut);
-    addCopy(link, ResultsList::tr("Copy &Link"), url.toString());
-    if (!hardwareAddress.isEmpty())
-        addCopy(link, ResultsList::tr("Copy &Hardware Address"), hardwareAddress);
+    addCopy(link, ResultsList::tr("Copy &Link"), QString::fromStdString(line.url));
+    if (!line.hardwareAddress.empty())
+        addCopy(link, ResultsList::tr("Copy &Hardware Address"),
+                QString::fromStdString(line.hardwareAddress));
     return link;
 }
 
@@ -106,17 +100,18 @@ QLabel* deviceLine(QWidget* resultsBox, const QString& ip) {
 // A name found after its line was shown fills in on that line, in place: the line keeps
 // its place, its focus and its link, and nothing is announced.
 void showHostName(QWidget* resultsBox, const discovery::ScanResult& res) {
-    auto ip = QString::fromStdString(res.IP);
-    auto* line = deviceLine(resultsBox, ip);
-    auto hostName = QString::fromStdString(res.HostName);
-    if (!line || line->property(hostNameProperty).toString() == hostName)
+    auto* link = deviceLine(resultsBox, QString::fromStdString(res.IP));
+    if (!link)
         return;
-    bool named = !line->property(hostNameProperty).toString().isEmpty();
-    line->setProperty(hostNameProperty, hostName);
-    describeDeviceLine(line, line->accessibleName(), deviceUrl(res.IP));
+    auto line = lineOf(link);
+    if (line.hostName == res.HostName)
+        return;
+    bool named = !line.hostName.empty();
+    line.hostName = res.HostName;
+    describeDeviceLine(link, line);
     if (named)
-        line->removeAction(line->actions().constLast());
-    addCopy(line, ResultsList::tr("Copy &Name"), hostName);
+        link->removeAction(link->actions().constLast());
+    addCopy(link, ResultsList::tr("Copy &Name"), QString::fromStdString(line.hostName));
 }
 
 void addLine(QWidget* resultsBox, QLabel* line) {
@@ -172,18 +167,16 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res) {
     QString text;
-    if (!res.IP.empty() && res.Name.empty()) {
+    if (res.kind() == discovery::ScanResult::Kind::Name) {
         showHostName(resultsBox, res);
         return;
     }
-    if (!res.IP.empty()) {
-        // The same in every language: an address and a model name.
-        text = QStringLiteral("[+] %1 - %2")
-                   .arg(QString::fromStdString(res.IP), QString::fromStdString(res.Name));
-        addLine(resultsBox, createLinkLine(text, deviceUrl(res.IP), res));
+    if (res.kind() == discovery::ScanResult::Kind::Device) {
+        auto line = presentation::deviceLine(res);
+        text = QString::fromStdString(line.text);
+        addLine(resultsBox, createLinkLine(line, res));
     } else {
-        text = res.Msg == discovery::scanCompleteMessage ? ResultsList::tr("Scan complete.")
-                                                         : QString::fromStdString(res.Msg);
+        text = QString::fromStdString(presentation::statusText(res));
         appendPlainLine(resultsBox, text);
     }
     announce(scrollArea, text);
@@ -209,12 +202,6 @@ void clearResults(QWidget* resultsBox) {
         delete item->widget();
         delete item;
     }
-}
-
-QUrl deviceUrl(const std::string& ip) {
-    auto address = discovery::parseHostAddress(ip);
-    return QUrl(QStringLiteral("http://") +
-                QString::fromStdString(address ? address->to_string() : ip));
 }
 
 } // namespace qt

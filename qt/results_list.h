@@ -4,11 +4,8 @@
 
 #include <asio/awaitable.hpp>
 
-#include <string>
-
 class QScrollArea;
 class QString;
-class QUrl;
 class QWidget;
 
 namespace qt {
@@ -34,9 +31,5 @@ void appendPlainLine(QWidget* resultsBox, const QString& text);
 
 /// Removes every line from resultsBox.
 void clearResults(QWidget* resultsBox);
-
-/// The page of the device at `ip`. Every octet is read as decimal, so 192.168.010.5 opens
-/// 192.168.10.5, where a browser would read 010 as octal and open another host.
-QUrl deviceUrl(const std::string& ip);
 
 } // namespace qt

@@ -1,5 +1,7 @@
 #include "qt/translations.h"
 
+#include "presentation/words.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -23,6 +25,10 @@ QTranslator* installCatalogue(QCoreApplication& app, const QString& name, const 
 } // namespace
 
 QString installTranslations(QCoreApplication& app, const QStringList& uiLanguages) {
+    // What both windows present, in the language of the catalogues installed here.
+    presentation::useTranslator([](const char* context, const char* source) {
+        return QCoreApplication::translate(context, source).toStdString();
+    });
     for (const auto& wanted : uiLanguages) {
         QLocale locale(wanted);
         if (locale.language() == QLocale::English)

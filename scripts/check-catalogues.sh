@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a catalogue is out of date with the texts it translates, or leaves a text
-# untranslated: the windows' (translations/*.ts, against what lupdate finds in the Qt
-# window's code) and the launcher's and software centre's (data/po/*.po, against what
-# xgettext finds in their templates). Run by ctest with the tools' paths in LUPDATE,
-# LCONVERT, XGETTEXT, MSGMERGE, MSGFMT and MSGATTRIB, and the Qt window's sources (relative to qt/)
-# as arguments, in the order the build lists them.
+# untranslated: the windows' (translations/*.ts, against what lupdate finds in both windows'
+# code and the presentation's) and the launcher's and software centre's (data/po/*.po,
+# against what xgettext finds in their templates). Run by ctest with the tools' paths in
+# LUPDATE, LCONVERT, XGETTEXT, MSGMERGE, MSGFMT and MSGATTRIB, and the sources the
+# catalogues translate as arguments, in the order the build lists them.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 scratch="$(mktemp -d)"

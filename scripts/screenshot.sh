@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the window after a sweep of 192.168.1 that finds four devices;
+# Makes docs/screenshot.png: the window after a sweep of 192.168.1 that finds four devices,
+# each with its hardware address and its name;
 # `scripts/screenshot.sh LANGUAGE` (such as de) makes docs/screenshot-LANGUAGE.png, the same
 # in that language. `scripts/screenshot.sh networks` makes docs/network-list.png: the list
 # of networks open, on a computer with a VPN, a bridge of its own, Docker and a virtual
@@ -7,10 +8,10 @@
 # windows` makes docs/screenshot-windows.png: the Windows program after the same sweep,
 # under Wine in a desktop window of its own, from scripts/windows.sh's build (with Wine's
 # Marlett font, from fonts-wine).
-# Everything happens in a private network namespace whose loopback carries the devices'
-# addresses, so no packet reaches a real network. Needs the release build (scripts/run.sh
-# builds it), python3, Xvfb, xdotool and ImageMagick; for the list of networks also
-# dbus-daemon and python3-dbusmock.
+# Everything happens in a private network namespace, and the devices on an Ethernet segment
+# beside it in another, so no packet reaches a real network. Needs the release build
+# (scripts/run.sh builds it), python3, Xvfb, xdotool and ImageMagick; for the sweep also
+# dnsmasq, for the list of networks dbus-daemon and python3-dbusmock.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 if [[ "${1:-}" != --inside ]]; then
@@ -74,14 +75,42 @@ if [[ "$language" == networks ]]; then
     echo "wrote $picture"
     exit 0
 fi
-declare -A devices=([1]="Home Router" [23]="Quendra Basic" [42]="Trevix Sensor"
-    [57]="Quendra Basic" [108]="Trevix Sensor")
+# The devices on an Ethernet segment of their own, beside this namespace (192.168.1.10):
+# each on an interface of its own in a peer namespace, with its hardware address and its
+# page, and named by the segment's router, 192.168.1.1, which this namespace's resolv.conf
+# names as its DNS server.
+devices=(
+    "1   Home Router   02:00:00:00:00:01 router.lan"
+    "23  Quendra Basic 3c:71:bf:12:34:56 kitchen-sensor.lan"
+    "42  Trevix Sensor 3c:71:bf:5e:7a:01 greenhouse.lan"
+    "57  Quendra Basic 3c:71:bf:ab:cd:ef hall-sensor.lan"
+    "108 Trevix Sensor 3c:71:bf:5e:7a:02 garage.lan"
+)
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-for host in "${!devices[@]}"; do
+resolv_conf="$(mktemp)"
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -f "$resolv_conf"' EXIT
+unshare -n sleep infinity </dev/null >/dev/null 2>&1 &
+peer=$!
+pids+=("$peer")
+until [[ "$(readlink "/proc/$peer/ns/net")" != "$(readlink /proc/self/ns/net)" ]]; do sleep 0.01; done
+in_peer() { nsenter -t "$peer" -n "$@"; }
+ip link add lan0 type veth peer name lan1 netns "$peer"
+ip addr add 192.168.1.10/24 dev lan0
+ip link set lan0 up
+# Each device answers ARP for its own address only, with its own hardware address.
+in_peer sh -c 'echo 1 >/proc/sys/net/ipv4/conf/all/arp_ignore; echo 2 >/proc/sys/net/ipv4/conf/all/arp_announce'
+in_peer ip link set lo up
+in_peer ip link set lan1 up
+records=()
+for device in "${devices[@]}"; do
+    read -r host model_first model_second hardware name <<<"$device"
     address="192.168.1.$host"
-    ip addr add "$address/32" dev lo
-    python3 - "$address" "${devices[$host]}" <<'SERVE' &
+    in_peer ip link add "dev$host" link lan1 address "$hardware" type macvlan mode bridge
+    in_peer ip addr add "$address/24" dev "dev$host"
+    in_peer ip link set "dev$host" up
+    records+=("--ptr-record=$host.1.168.192.in-addr.arpa,$name")
+    # nsenter runs each server itself, so that the trap ends it by its process id.
+    nsenter -t "$peer" -n python3 - "$address" "$model_first $model_second" <<'SERVE' &
 import http.server, sys
 address, title = sys.argv[1], sys.argv[2]
 page = f"<html><head><title>{title}</title></head><body>{title}</body></html>\n".encode()
@@ -97,6 +126,12 @@ http.server.HTTPServer((address, 80), Page).serve_forever()
 SERVE
     pids+=($!)
 done
+nsenter -t "$peer" -n dnsmasq --conf-file=/dev/null --no-resolv --no-hosts --bind-interfaces --keep-in-foreground \
+    --listen-address=192.168.1.1 --port=53 --user=root "${records[@]}" &
+pids+=($!)
+echo "nameserver 192.168.1.1" >"$resolv_conf"
+mount --bind "$resolv_conf" /etc/resolv.conf
+sleep 1
 
 Xvfb :97 -screen 0 640x520x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)

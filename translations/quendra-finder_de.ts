@@ -43,7 +43,30 @@ Findet Geräte von %2</translation>
     </message>
 </context>
 <context>
-    <name>NetworkMenu</name>
+    <name>MainWindow</name>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <translation>Subnetz eingeben (z.&#xa0;B. 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Netzwerke dieses Rechners</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Eines der Netzwerke dieses Rechners wählen (Pfeil nach unten im Eingabefeld)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Subnetz durchsuchen</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Suche läuft …</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkLine</name>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
@@ -75,10 +98,6 @@ Findet Geräte von %2</translation>
         <translation>Sonstiges</translation>
     </message>
     <message>
-        <source>No network found</source>
-        <translation>Kein Netzwerk gefunden</translation>
-    </message>
-    <message>
         <source>%1   %2 (%3)</source>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
@@ -90,11 +109,32 @@ Findet Geräte von %2</translation>
     </message>
 </context>
 <context>
-    <name>ResultsList</name>
+    <name>NetworkMenu</name>
+    <message>
+        <source>No network found</source>
+        <translation>Kein Netzwerk gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>ResultLine</name>
+    <message>
+        <source>Hardware address %1</source>
+        <extracomment>What a screen reader says of a found device&apos;s hardware (MAC) address, as in &quot;Hardware address 3C:71:BF:12:34:56&quot;.</extracomment>
+        <translation>Hardwareadresse %1</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Name %1</translation>
+    </message>
     <message>
         <source>Scan complete.</source>
+        <extracomment>The last line of a scan, once every address has been tried.</extracomment>
         <translation>Suche abgeschlossen.</translation>
     </message>
+</context>
+<context>
+    <name>ResultsList</name>
     <message>
         <source>Copy &amp;Address</source>
         <translation>&amp;Adresse kopieren</translation>
@@ -104,21 +144,27 @@ Findet Geräte von %2</translation>
         <translation>&amp;Link kopieren</translation>
     </message>
     <message>
-        <source>Hardware address %1</source>
-        <translation>Hardwareadresse %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Hardware Address</source>
         <translation>&amp;Hardwareadresse kopieren</translation>
     </message>
     <message>
-        <source>Name %1</source>
-        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
-        <translation>Name %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Name</source>
         <translation>&amp;Namen kopieren</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Ungültiges Format. Geben Sie 3 Oktette an (z.&#xa0;B. 192.168.1)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Subnetz durchsuchen</translation>
     </message>
 </context>
 <context>

@@ -43,7 +43,30 @@ Trouve les appareils de %2</translation>
     </message>
 </context>
 <context>
-    <name>NetworkMenu</name>
+    <name>MainWindow</name>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <translation>Saisissez le sous-réseau (p. ex. 192.168.1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Réseaux de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Choisir l’un des réseaux de cet ordinateur (flèche vers le bas dans le champ)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Analyser le sous-réseau</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Analyse en cours…</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkLine</name>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
@@ -75,10 +98,6 @@ Trouve les appareils de %2</translation>
         <translation>Autre</translation>
     </message>
     <message>
-        <source>No network found</source>
-        <translation>Aucun réseau trouvé</translation>
-    </message>
-    <message>
         <source>%1   %2 (%3)</source>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
@@ -90,11 +109,32 @@ Trouve les appareils de %2</translation>
     </message>
 </context>
 <context>
-    <name>ResultsList</name>
+    <name>NetworkMenu</name>
+    <message>
+        <source>No network found</source>
+        <translation>Aucun réseau trouvé</translation>
+    </message>
+</context>
+<context>
+    <name>ResultLine</name>
+    <message>
+        <source>Hardware address %1</source>
+        <extracomment>What a screen reader says of a found device&apos;s hardware (MAC) address, as in &quot;Hardware address 3C:71:BF:12:34:56&quot;.</extracomment>
+        <translation>Adresse matérielle %1</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nom %1</translation>
+    </message>
     <message>
         <source>Scan complete.</source>
+        <extracomment>The last line of a scan, once every address has been tried.</extracomment>
         <translation>Analyse terminée.</translation>
     </message>
+</context>
+<context>
+    <name>ResultsList</name>
     <message>
         <source>Copy &amp;Address</source>
         <translation>Copier l’&amp;adresse</translation>
@@ -104,21 +144,27 @@ Trouve les appareils de %2</translation>
         <translation>Copier le &amp;lien</translation>
     </message>
     <message>
-        <source>Hardware address %1</source>
-        <translation>Adresse matérielle %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Hardware Address</source>
         <translation>Copier l’adresse &amp;matérielle</translation>
     </message>
     <message>
-        <source>Name %1</source>
-        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
-        <translation>Nom %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Name</source>
         <translation>Copier le &amp;nom</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <translation>Résultats de la recherche</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Format non valide. Utilisez 3 octets (p. ex. 192.168.1)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Analyser le sous-réseau</translation>
     </message>
 </context>
 <context>

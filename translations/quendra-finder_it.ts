@@ -43,7 +43,30 @@ Trova i dispositivi di %2</translation>
     </message>
 </context>
 <context>
-    <name>NetworkMenu</name>
+    <name>MainWindow</name>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <translation>Inserisci la sottorete (es. 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Reti di questo computer</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Scegli una delle reti di questo computer (freccia giù nel campo)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Scansiona sottorete</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Scansione in corso…</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkLine</name>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
@@ -75,10 +98,6 @@ Trova i dispositivi di %2</translation>
         <translation>Altro</translation>
     </message>
     <message>
-        <source>No network found</source>
-        <translation>Nessuna rete trovata</translation>
-    </message>
-    <message>
         <source>%1   %2 (%3)</source>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
@@ -90,11 +109,32 @@ Trova i dispositivi di %2</translation>
     </message>
 </context>
 <context>
-    <name>ResultsList</name>
+    <name>NetworkMenu</name>
+    <message>
+        <source>No network found</source>
+        <translation>Nessuna rete trovata</translation>
+    </message>
+</context>
+<context>
+    <name>ResultLine</name>
+    <message>
+        <source>Hardware address %1</source>
+        <extracomment>What a screen reader says of a found device&apos;s hardware (MAC) address, as in &quot;Hardware address 3C:71:BF:12:34:56&quot;.</extracomment>
+        <translation>Indirizzo hardware %1</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nome %1</translation>
+    </message>
     <message>
         <source>Scan complete.</source>
+        <extracomment>The last line of a scan, once every address has been tried.</extracomment>
         <translation>Scansione completata.</translation>
     </message>
+</context>
+<context>
+    <name>ResultsList</name>
     <message>
         <source>Copy &amp;Address</source>
         <translation>Copia &amp;indirizzo</translation>
@@ -104,21 +144,27 @@ Trova i dispositivi di %2</translation>
         <translation>Copia co&amp;llegamento</translation>
     </message>
     <message>
-        <source>Hardware address %1</source>
-        <translation>Indirizzo hardware %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Hardware Address</source>
         <translation>Copia indirizzo &amp;hardware</translation>
     </message>
     <message>
-        <source>Name %1</source>
-        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
-        <translation>Nome %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Name</source>
         <translation>Copia &amp;nome</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <translation>Risultati della ricerca</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Formato non valido. Usa 3 ottetti (es. 192.168.1)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Scansiona sottorete</translation>
     </message>
 </context>
 <context>

@@ -43,7 +43,30 @@ Vindt apparaten van %2</translation>
     </message>
 </context>
 <context>
-    <name>NetworkMenu</name>
+    <name>MainWindow</name>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <translation>Voer het subnet in (bijv. 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Netwerken van deze computer</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Kies een van de netwerken van deze computer (pijl omlaag in het invoerveld)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Subnet scannen</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Bezig met scannen…</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkLine</name>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
@@ -75,10 +98,6 @@ Vindt apparaten van %2</translation>
         <translation>Overig</translation>
     </message>
     <message>
-        <source>No network found</source>
-        <translation>Geen netwerk gevonden</translation>
-    </message>
-    <message>
         <source>%1   %2 (%3)</source>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
@@ -90,11 +109,32 @@ Vindt apparaten van %2</translation>
     </message>
 </context>
 <context>
-    <name>ResultsList</name>
+    <name>NetworkMenu</name>
+    <message>
+        <source>No network found</source>
+        <translation>Geen netwerk gevonden</translation>
+    </message>
+</context>
+<context>
+    <name>ResultLine</name>
+    <message>
+        <source>Hardware address %1</source>
+        <extracomment>What a screen reader says of a found device&apos;s hardware (MAC) address, as in &quot;Hardware address 3C:71:BF:12:34:56&quot;.</extracomment>
+        <translation>Hardwareadres %1</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Naam %1</translation>
+    </message>
     <message>
         <source>Scan complete.</source>
+        <extracomment>The last line of a scan, once every address has been tried.</extracomment>
         <translation>Scannen voltooid.</translation>
     </message>
+</context>
+<context>
+    <name>ResultsList</name>
     <message>
         <source>Copy &amp;Address</source>
         <translation>&amp;Adres kopiëren</translation>
@@ -104,21 +144,27 @@ Vindt apparaten van %2</translation>
         <translation>&amp;Link kopiëren</translation>
     </message>
     <message>
-        <source>Hardware address %1</source>
-        <translation>Hardwareadres %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Hardware Address</source>
         <translation>&amp;Hardwareadres kopiëren</translation>
     </message>
     <message>
-        <source>Name %1</source>
-        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
-        <translation>Naam %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Name</source>
         <translation>&amp;Naam kopiëren</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <translation>Zoekresultaten</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Ongeldige notatie. Gebruik 3 octetten (bijv. 192.168.1)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Subnet scannen</translation>
     </message>
 </context>
 <context>

@@ -43,7 +43,30 @@ Wyszukuje urządzenia %2</translation>
     </message>
 </context>
 <context>
-    <name>NetworkMenu</name>
+    <name>MainWindow</name>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <translation>Podaj podsieć (np. 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Sieci tego komputera</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Wybierz jedną z sieci tego komputera (strzałka w dół w polu)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Skanuj podsieć</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Skanowanie…</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkLine</name>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
@@ -75,10 +98,6 @@ Wyszukuje urządzenia %2</translation>
         <translation>Inna</translation>
     </message>
     <message>
-        <source>No network found</source>
-        <translation>Nie znaleziono żadnej sieci</translation>
-    </message>
-    <message>
         <source>%1   %2 (%3)</source>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
@@ -90,11 +109,32 @@ Wyszukuje urządzenia %2</translation>
     </message>
 </context>
 <context>
-    <name>ResultsList</name>
+    <name>NetworkMenu</name>
+    <message>
+        <source>No network found</source>
+        <translation>Nie znaleziono żadnej sieci</translation>
+    </message>
+</context>
+<context>
+    <name>ResultLine</name>
+    <message>
+        <source>Hardware address %1</source>
+        <extracomment>What a screen reader says of a found device&apos;s hardware (MAC) address, as in &quot;Hardware address 3C:71:BF:12:34:56&quot;.</extracomment>
+        <translation>Adres sprzętowy %1</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nazwa %1</translation>
+    </message>
     <message>
         <source>Scan complete.</source>
+        <extracomment>The last line of a scan, once every address has been tried.</extracomment>
         <translation>Skanowanie zakończone.</translation>
     </message>
+</context>
+<context>
+    <name>ResultsList</name>
     <message>
         <source>Copy &amp;Address</source>
         <translation>Kopiuj &amp;adres</translation>
@@ -104,21 +144,27 @@ Wyszukuje urządzenia %2</translation>
         <translation>Kopiuj &amp;link</translation>
     </message>
     <message>
-        <source>Hardware address %1</source>
-        <translation>Adres sprzętowy %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Hardware Address</source>
         <translation>Kopiuj adres &amp;sprzętowy</translation>
     </message>
     <message>
-        <source>Name %1</source>
-        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
-        <translation>Nazwa %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Name</source>
         <translation>Kopiuj &amp;nazwę</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <translation>Wyniki wyszukiwania</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Nieprawidłowy format. Podaj 3 oktety (np. 192.168.1)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Skanuj podsieć</translation>
     </message>
 </context>
 <context>

@@ -43,7 +43,30 @@ Encontra dispositivos de %2</translation>
     </message>
 </context>
 <context>
-    <name>NetworkMenu</name>
+    <name>MainWindow</name>
+    <message>
+        <source>Enter Subnet (e.g., 192.168.1):</source>
+        <translation>Digite a sub-rede (ex.: 192.168.1):</translation>
+    </message>
+    <message>
+        <source>Networks of this computer</source>
+        <translation>Redes deste computador</translation>
+    </message>
+    <message>
+        <source>Choose one of this computer&apos;s networks (Down in the entry)</source>
+        <translation>Escolha uma das redes deste computador (seta para baixo no campo)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Escanear sub-rede</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Escaneando…</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkLine</name>
     <message>
         <source>Ethernet</source>
         <extracomment>A kind of network connection: a wired one.</extracomment>
@@ -75,10 +98,6 @@ Encontra dispositivos de %2</translation>
         <translation>Outra</translation>
     </message>
     <message>
-        <source>No network found</source>
-        <translation>Nenhuma rede encontrada</translation>
-    </message>
-    <message>
         <source>%1   %2 (%3)</source>
         <extracomment>One network in the list: its prefix, its kind and its interface, as in &quot;192.168.1 Wi-Fi (wlp2s0)&quot;.</extracomment>
         <translation>%1   %2 (%3)</translation>
@@ -90,11 +109,32 @@ Encontra dispositivos de %2</translation>
     </message>
 </context>
 <context>
-    <name>ResultsList</name>
+    <name>NetworkMenu</name>
+    <message>
+        <source>No network found</source>
+        <translation>Nenhuma rede encontrada</translation>
+    </message>
+</context>
+<context>
+    <name>ResultLine</name>
+    <message>
+        <source>Hardware address %1</source>
+        <extracomment>What a screen reader says of a found device&apos;s hardware (MAC) address, as in &quot;Hardware address 3C:71:BF:12:34:56&quot;.</extracomment>
+        <translation>Endereço de hardware %1</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
+        <translation>Nome %1</translation>
+    </message>
     <message>
         <source>Scan complete.</source>
+        <extracomment>The last line of a scan, once every address has been tried.</extracomment>
         <translation>Escaneamento concluído.</translation>
     </message>
+</context>
+<context>
+    <name>ResultsList</name>
     <message>
         <source>Copy &amp;Address</source>
         <translation>Copiar &amp;endereço</translation>
@@ -104,21 +144,27 @@ Encontra dispositivos de %2</translation>
         <translation>Copiar &amp;link</translation>
     </message>
     <message>
-        <source>Hardware address %1</source>
-        <translation>Endereço de hardware %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Hardware Address</source>
         <translation>Copiar endereço de &amp;hardware</translation>
     </message>
     <message>
-        <source>Name %1</source>
-        <extracomment>A found device&apos;s name on its network, as in &quot;Name kitchen-sensor.local&quot;.</extracomment>
-        <translation>Nome %1</translation>
-    </message>
-    <message>
         <source>Copy &amp;Name</source>
         <translation>Copiar &amp;nome</translation>
+    </message>
+    <message>
+        <source>Scan results</source>
+        <translation>Resultados da busca</translation>
+    </message>
+</context>
+<context>
+    <name>SubnetEntry</name>
+    <message>
+        <source>Invalid format. Use 3 octets (e.g., 192.168.1)</source>
+        <translation>Formato inválido. Use 3 octetos (ex.: 192.168.1)</translation>
+    </message>
+    <message>
+        <source>Scan Subnet</source>
+        <translation>Escanear sub-rede</translation>
     </message>
 </context>
 <context>

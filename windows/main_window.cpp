@@ -120,20 +120,20 @@ bool MainWindow::handleKeys(MSG& message) {
 }
 
 void MainWindow::createChildren() {
-    prompt = createChild(window, WC_STATICW,
-                         translate("qt::MainWindow", "Enter Subnet (e.g., 192.168.1):"),
-                         SS_LEFT | SS_NOPREFIX, promptId);
+    prompt =
+        createChild(window, WC_STATICW, translate("MainWindow", "Enter Subnet (e.g., 192.168.1):"),
+                    SS_LEFT | SS_NOPREFIX, promptId);
     subnetEntry = createSubnetEntry(window, entryId, widen(discovery::getDefaultSubnet()).c_str());
     // The proposal is the default route's network; the computer may sit on others (a VPN,
     // a second card, a virtual switch), and the devices may be on one of those.
     networksBtn =
-        createChild(window, WC_BUTTONW, translate("qt::MainWindow", "Networks of this computer"),
+        createChild(window, WC_BUTTONW, translate("MainWindow", "Networks of this computer"),
                     WS_TABSTOP | BS_OWNERDRAW, networksId);
     setAccessibleRole(networksBtn, ROLE_SYSTEM_BUTTONDROPDOWN);
     addToolTip(
         window, networksBtn,
-        translate("qt::MainWindow", "Choose one of this computer's networks (Down in the entry)"));
-    scanBtn = createChild(window, WC_BUTTONW, translate("qt::MainWindow", "Scan Subnet"),
+        translate("MainWindow", "Choose one of this computer's networks (Down in the entry)"));
+    scanBtn = createChild(window, WC_BUTTONW, translate("MainWindow", "Scan Subnet"),
                           WS_TABSTOP | BS_PUSHBUTTON, scanId);
     results = std::make_unique<ResultsList>(window, resultsId, openUrl);
     // Read now, in the background, so that the names are there when the list first opens.
@@ -201,7 +201,7 @@ void MainWindow::onScanTapped() {
     showScheduled = false;
     resultQueue.takeAll();
     results->clear();
-    results->appendPlainLine(translate("qt::MainWindow", "Scanning..."));
+    results->appendPlainLine(translate("MainWindow", "Scanning..."));
     asio::co_spawn(engine.executor(),
                    discovery::scanNetwork(entryText(subnetEntry), engine.resultsChan(),
                                           discovery::httpPort, discovery::systemNameSources()),

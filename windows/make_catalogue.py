@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the Windows program's catalogues as C++, from the window's Qt catalogues
+"""Writes the Windows program's catalogues as C++, from the windows' Qt catalogues
 (translations/quendra-finder_LANGUAGE.ts), so that a text is translated once for both.
 
 Usage: make_catalogue.py OUTPUT.cpp CATALOGUE.ts...

@@ -1,5 +1,6 @@
 #include "windows/network_menu.h"
 
+#include "presentation/lines.h"
 #include "windows/accessibility.h"
 #include "windows/translations.h"
 
@@ -10,35 +11,6 @@
 
 namespace windows {
 namespace {
-
-std::wstring kindName(discovery::LinkKind kind) {
-    switch (kind) {
-    case discovery::LinkKind::Ethernet:
-        return translate("NetworkMenu", "Ethernet");
-    case discovery::LinkKind::WiFi:
-        return translate("NetworkMenu", "Wi-Fi");
-    case discovery::LinkKind::VPN:
-        return translate("NetworkMenu", "VPN");
-    case discovery::LinkKind::Bridge:
-        return translate("NetworkMenu", "Bridge");
-    case discovery::LinkKind::Virtual:
-        return translate("NetworkMenu", "Virtual");
-    case discovery::LinkKind::Other:
-        break;
-    }
-    return translate("NetworkMenu", "Other");
-}
-
-bool breaksOrTurns(wchar_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
-           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
-           c == 0x200f || c == 0x061c;
-}
-
-bool rightToLeft(wchar_t c) {
-    return (c >= 0x0590 && c <= 0x08ff) || (c >= 0xfb1d && c <= 0xfdff) ||
-           (c >= 0xfe70 && c <= 0xfefc);
-}
 
 std::wstring nameOf(const discovery::LocalSubnet& subnet, const NetworkNames& names) {
     auto found = names.find(subnet.AdapterId);
@@ -76,41 +48,6 @@ LRESULT CALLBACK showWholeLine(HWND owner, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
-std::wstring plainText(const std::wstring& text) {
-    std::wstring shown;
-    bool isolate = false;
-    for (auto c : text) {
-        isolate = isolate || rightToLeft(c);
-        shown += breaksOrTurns(c) ? L'\ufffd' : c;
-    }
-    return isolate ? L"\u2068" + shown + L"\u2069" : shown;
-}
-
-std::wstring shortenedInTheMiddle(const std::wstring& text, std::size_t longest) {
-    if (text.size() <= longest)
-        return text;
-    auto head = longest / 2 - 1, tail = text.size() - head;
-    // Never half of a character written with two UTF-16 units.
-    if (IS_HIGH_SURROGATE(text[head - 1]))
-        --head;
-    if (IS_LOW_SURROGATE(text[tail]))
-        ++tail;
-    return text.substr(0, head) + L"\u2026" + text.substr(tail);
-}
-
-std::wstring networkLine(const discovery::LocalSubnet& subnet, const std::wstring& name,
-                         std::size_t longestName) {
-    auto shortened = [longestName](const std::wstring& text) {
-        return plainText(shortenedInTheMiddle(text, longestName));
-    };
-    auto prefix = widen(subnet.Prefix);
-    auto adapter = shortened(widen(subnet.Interface));
-    if (name.empty())
-        return arg(translate("NetworkMenu", "%1   %2 (%3)"), {prefix, kindName(subnet.Kind), adapter});
-    return arg(translate("NetworkMenu", "%1   %2 \u00b7 %3 (%4)"),
-               {prefix, shortened(name), kindName(subnet.Kind), adapter});
-}
-
 std::wstring menuItemText(const std::wstring& line) {
     std::wstring escaped;
     for (auto c : line)
@@ -127,8 +64,10 @@ void showNetworkMenu(HWND entry, const NetworkNames& names) {
     WholeLines wholeLines{menu, nullptr, {}};
     for (std::size_t i = 0; i < subnets.size(); ++i) {
         auto name = nameOf(subnets[i], names);
-        auto line = networkLine(subnets[i], name);
-        auto whole = networkLine(subnets[i], name, SIZE_MAX);
+        // A menu cannot shorten its lines as it draws them: the names are cut here.
+        auto line = widen(
+            presentation::networkLine(subnets[i], narrow(name), presentation::longestNetworkName));
+        auto whole = widen(presentation::networkLine(subnets[i], narrow(name)));
         AppendMenuW(menu, MF_STRING, i + 1, menuItemText(line).c_str());
         // A screen reader reads the whole line, never one cut short.
         setMenuItemName(menu, static_cast<UINT>(i + 1), whole);

@@ -1,11 +1,7 @@
 #include "windows/results_list.h"
 
-#include "discovery/host_name.h"
-#include "discovery/subnet.h"
-#include "discovery/sweep.h"
 #include "windows/accessibility.h"
 #include "windows/dialog_keys.h"
-#include "windows/network_menu.h"
 #include "windows/system_colours.h"
 #include "windows/translations.h"
 
@@ -31,8 +27,6 @@ enum CopyCommand : UINT {
 };
 constexpr int hardwareAddressColumn = 1;
 constexpr int nameColumn = 2;
-// A longer name is cut in the middle; the whole is in the tooltip.
-constexpr std::size_t longestShownName = 32;
 
 // The colour of links as Windows draws them: the theme's, or in high contrast the user's.
 COLORREF linkColour(HWND list) {
@@ -58,11 +52,9 @@ void putOnClipboard(HWND owner, const std::wstring& text) {
     CloseClipboard();
 }
 
-
-// The address a device line opens: every octet read as decimal.
-std::wstring deviceAddress(const std::string& ip) {
-    auto address = discovery::parseHostAddress(ip);
-    return widen(address ? address->to_string() : ip);
+// What a screen reader hears of a device line beyond the line itself.
+std::wstring descriptionOf(const presentation::DeviceLine& device) {
+    return widen(presentation::heardOf(device).description);
 }
 
 } // namespace
@@ -91,7 +83,7 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, Result
         // The window takes every waiting result at once, so one message is enough for all
         // that arrive before it runs; a status line, which ends a sweep, is shown at once.
         // Once the window is gone, nothing takes them.
-        bool status = res.IP.empty();
+        bool status = res.kind() == discovery::ScanResult::Kind::Status;
         if (queue.push(std::move(res)) || status)
             PostMessageW(window, resultsArrived, status, 0);
     }
@@ -115,7 +107,7 @@ ResultsList::ResultsList(HWND parent, int id, UrlOpener openUrl)
     ListView_InsertColumn(list, hardwareAddressColumn, &column);
     ListView_InsertColumn(list, nameColumn, &column);
     SetWindowSubclass(list, listProc, listSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    setAccessibleName(list, translate("qt::MainWindow", "Scan results"));
+    setAccessibleName(list, translate("ResultsList", "Scan results"));
     makeLiveRegion(liveRegion);
 }
 
@@ -172,7 +164,7 @@ void ResultsList::fitColumn() {
     // The widest address in the list's font, with room for the cell's margins.
     int hardwareAddressWidth = 0;
     if (std::ranges::any_of(devices,
-                            [](const Device& device) { return !device.hardwareAddress.empty(); }))
+                            [](const auto& device) { return !device.hardwareAddress.empty(); }))
         hardwareAddressWidth = ListView_GetStringWidth(list, L"DD:DD:DD:DD:DD:DD  DD");
     // The widest name shown, with the same room, but never more than a third of the list.
     int clientWidth = static_cast<int>(client.right - client.left);
@@ -192,7 +184,7 @@ void ResultsList::fitColumn() {
 
 void ResultsList::forgetDescriptions() {
     for (int line = 0; line < ListView_GetItemCount(list); ++line)
-        if (auto* device = deviceAt(line); device && !heardOf(*device).empty())
+        if (auto* device = deviceAt(line); device && !descriptionOf(*device).empty())
             setAccessibleDescription(list, {}, static_cast<DWORD>(line + 1));
 }
 
@@ -216,23 +208,19 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
     std::wstring heard;
     bool linesAdded = false, namesShown = false;
     for (const auto& res : results) {
-        if (!res.IP.empty() && res.Name.empty()) {
+        if (res.kind() == discovery::ScanResult::Kind::Name) {
             namesShown = showHostName(res) || namesShown;
             continue;
         }
         linesAdded = true;
         std::wstring text;
         LPARAM device = 0;
-        if (!res.IP.empty()) {
-            auto address = deviceAddress(res.IP);
-            devices.push_back({address, L"http://" + address, widen(res.HardwareAddress)});
+        if (res.kind() == discovery::ScanResult::Kind::Device) {
+            devices.push_back(presentation::deviceLine(res));
             device = static_cast<LPARAM>(devices.size());
-            // The same in every language: an address and a model name.
-            text = arg(L"[+] %1 - %2", {widen(res.IP), widen(res.Name)});
+            text = widen(devices.back().text);
         } else {
-            text = res.Msg == discovery::scanCompleteMessage
-                       ? translate("ResultsList", "Scan complete.")
-                       : widen(res.Msg);
+            text = widen(presentation::statusText(res));
         }
         append(text, device);
         heard += (heard.empty() ? L"" : L"\n") + text;
@@ -240,7 +228,8 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
             int line = ListView_GetItemCount(list) - 1;
             auto hardwareAddress = widen(res.HardwareAddress);
             ListView_SetItemText(list, line, hardwareAddressColumn, hardwareAddress.data());
-            setAccessibleDescription(list, heardOf(devices.back()), static_cast<DWORD>(line + 1));
+            setAccessibleDescription(list, descriptionOf(devices.back()),
+                                     static_cast<DWORD>(line + 1));
         }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -255,7 +244,7 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
 }
 
 bool ResultsList::showHostName(const discovery::ScanResult& res) {
-    auto address = deviceAddress(res.IP);
+    auto url = presentation::deviceUrl(res.IP);
     for (int line = ListView_GetItemCount(list) - 1; line >= 0; --line) {
         LVITEMW item{};
         item.mask = LVIF_PARAM;
@@ -263,26 +252,15 @@ bool ResultsList::showHostName(const discovery::ScanResult& res) {
         if (!ListView_GetItem(list, &item) || item.lParam <= 0)
             continue;
         auto& device = devices.at(static_cast<std::size_t>(item.lParam - 1));
-        if (device.address != address)
+        if (device.url != url)
             continue;
-        device.hostName = widen(res.HostName);
-        auto shown = plainText(shortenedInTheMiddle(
-            widen(std::string(discovery::shortHostName(res.HostName))), longestShownName));
+        device.hostName = res.HostName;
+        auto shown = widen(presentation::shownName(device));
         ListView_SetItemText(list, line, nameColumn, shown.data());
-        setAccessibleDescription(list, heardOf(device), static_cast<DWORD>(line + 1));
+        setAccessibleDescription(list, descriptionOf(device), static_cast<DWORD>(line + 1));
         return true;
     }
     return false;
-}
-
-std::wstring ResultsList::heardOf(const Device& device) {
-    std::wstring heard;
-    if (!device.hardwareAddress.empty())
-        heard = arg(translate("ResultsList", "Hardware address %1"), {device.hardwareAddress});
-    if (!device.hostName.empty())
-        heard += (heard.empty() ? L"" : L"\n") +
-                 arg(translate("ResultsList", "Name %1"), {plainText(device.hostName)});
-    return heard;
 }
 
 void ResultsList::append(const std::wstring& text, LPARAM device) {
@@ -298,7 +276,7 @@ void ResultsList::announce(const std::wstring& text) {
     windows::announce(liveRegion, text);
 }
 
-const ResultsList::Device* ResultsList::deviceAt(int line) const {
+const presentation::DeviceLine* ResultsList::deviceAt(int line) const {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
     item.iItem = line;
@@ -309,15 +287,15 @@ const ResultsList::Device* ResultsList::deviceAt(int line) const {
 
 void ResultsList::openLine(int line) {
     if (auto* device = deviceAt(line))
-        openUrl(GetAncestor(list, GA_ROOT), device->url);
+        openUrl(GetAncestor(list, GA_ROOT), widen(device->url));
 }
 
 void ResultsList::copy(int line, Copy what) {
     if (auto* device = deviceAt(line))
-        putOnClipboard(list, what == Copy::address           ? device->address
-                             : what == Copy::link            ? device->url
-                             : what == Copy::hardwareAddress ? device->hardwareAddress
-                                                             : device->hostName);
+        putOnClipboard(list, widen(what == Copy::address           ? device->address
+                                   : what == Copy::link            ? device->url
+                                   : what == Copy::hardwareAddress ? device->hardwareAddress
+                                                                   : device->hostName));
 }
 
 std::wstring ResultsList::hardwareAddressShown(int line) const {
@@ -327,8 +305,10 @@ std::wstring ResultsList::hardwareAddressShown(int line) const {
 }
 
 std::wstring ResultsList::nameShown(int line) const {
-    wchar_t text[2 * longestShownName] = {};
-    ListView_GetItemText(list, line, nameColumn, text, 2 * longestShownName);
+    // Each character shown in up to two UTF-16 units, and two that isolate it.
+    constexpr int longest = 2 * (presentation::longestShownName + 2);
+    wchar_t text[longest] = {};
+    ListView_GetItemText(list, line, nameColumn, text, longest);
     return text;
 }
 
@@ -427,9 +407,7 @@ void ResultsList::describeToolTip(NMLVGETINFOTIPW& tip) const {
     auto* device = deviceAt(tip.iItem);
     if (!device || tip.cchTextMax <= 0)
         return;
-    auto text = device->url;
-    if (auto heard = heardOf(*device); !heard.empty())
-        text += L"\n" + heard;
+    auto text = widen(presentation::toolTip(*device));
     lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
@@ -441,10 +419,6 @@ void ResultsList::onColoursChanged() {
     ListView_SetTextBkColor(list, GetSysColor(COLOR_WINDOW));
     ListView_SetTextColor(list, GetSysColor(COLOR_WINDOWTEXT));
     InvalidateRect(list, nullptr, TRUE);
-}
-
-std::wstring deviceUrl(const std::string& ip) {
-    return L"http://" + deviceAddress(ip);
 }
 
 } // namespace windows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/scan_result.h"
+#include "presentation/lines.h"
 
 #include <asio/awaitable.hpp>
 
@@ -82,12 +83,6 @@ public:
     void onParentDestroyed();
 
 private:
-    struct Device {
-        std::wstring address;
-        std::wstring url;
-        std::wstring hardwareAddress; // empty when unknown
-        std::wstring hostName = {};   // whole; empty until found
-    };
     enum class Copy { address, link, hardwareAddress, hostName };
 
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
@@ -95,14 +90,12 @@ private:
     void append(const std::wstring& text, LPARAM device);
     /// Fills in a device's name on its newest line; whether the list shows that line.
     bool showHostName(const discovery::ScanResult& res);
-    /// What a screen reader says of `device` beyond its line, and its tooltip shows.
-    static std::wstring heardOf(const Device& device);
     /// Takes the lines' descriptions away, before the lines go.
     void forgetDescriptions();
     std::optional<LRESULT> onCustomDraw(NMLVCUSTOMDRAW& draw);
     void describeToolTip(NMLVGETINFOTIPW& tip) const;
     void announce(const std::wstring& text);
-    const Device* deviceAt(int line) const;
+    const presentation::DeviceLine* deviceAt(int line) const;
     void openLine(int line);
     void copy(int line, Copy what);
     void showCopyMenu(LPARAM where);
@@ -110,14 +103,11 @@ private:
     HWND list;
     HWND liveRegion; // what screen readers read as each line comes
     UrlOpener openUrl;
-    std::vector<Device> devices; // a device line's item data is its index here, plus one
+    std::vector<presentation::DeviceLine>
+        devices; // a device line's item data: its index here, plus one
     HFONT font = nullptr;
     HFONT linkFont = nullptr;
     COLORREF linkColourNow = 0; // read from the theme once per paint
 };
-
-/// The page of the device at `ip`. Every octet is read as decimal, so 192.168.010.5 opens
-/// 192.168.10.5, where a browser would read 010 as octal and open another host.
-std::wstring deviceUrl(const std::string& ip);
 
 } // namespace windows

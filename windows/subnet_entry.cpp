@@ -24,7 +24,7 @@ COLORREF validColour() {
 }
 
 std::wstring invalidText() {
-    return translate("qt::SubnetEntry", "Invalid format. Use 3 octets (e.g., 192.168.1)");
+    return translate("SubnetEntry", "Invalid format. Use 3 octets (e.g., 192.168.1)");
 }
 
 struct EntryState {
@@ -191,7 +191,7 @@ bool showValidity(HWND entry) {
 }
 
 void showRefusal(HWND entry) {
-    auto title = translate("qt::MainWindow", "Scan Subnet");
+    auto title = translate("SubnetEntry", "Scan Subnet");
     auto text = invalidText();
     EDITBALLOONTIP tip{sizeof tip, title.c_str(), text.c_str(), TTI_ERROR};
     Edit_ShowBalloonTip(entry, &tip);

@@ -1,5 +1,7 @@
 #include "windows/translations.h"
 
+#include "presentation/words.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +16,17 @@ const Catalogue* catalogueOf(std::string_view language) {
     std::span catalogues(builtInCatalogues, builtInCatalogueCount);
     auto found = std::ranges::find(catalogues, language, &Catalogue::language);
     return found == catalogues.end() ? nullptr : &*found;
+}
+
+// `source` in the language in use, in UTF-8.
+const char* translated(const char* context, const char* source) {
+    if (inUse) {
+        for (const auto& translation : inUse->translations)
+            if (std::string_view(translation.context) == context &&
+                std::string_view(translation.source) == source)
+                return translation.text;
+    }
+    return source;
 }
 
 } // namespace
@@ -36,6 +49,10 @@ std::vector<std::wstring> userLanguages() {
 
 std::string useLanguage(const std::vector<std::wstring>& preferred) {
     inUse = nullptr;
+    // What both windows present, in the same language as this window's own words.
+    presentation::useTranslator([](const char* context, const char* source) {
+        return std::string(translated(context, source));
+    });
     for (const auto& wanted : preferred) {
         // "pt-BR" tries pt_BR, then pt; "zh-Hans-CN" tries zh_CN, then zh.
         auto name = narrow(wanted);
@@ -54,13 +71,7 @@ std::string useLanguage(const std::vector<std::wstring>& preferred) {
 }
 
 std::wstring translate(const char* context, const char* source) {
-    if (inUse) {
-        for (const auto& translation : inUse->translations)
-            if (std::string_view(translation.context) == context &&
-                std::string_view(translation.source) == source)
-                return widen(translation.text);
-    }
-    return widen(source);
+    return widen(translated(context, source));
 }
 
 std::wstring arg(std::wstring_view pattern, std::initializer_list<std::wstring_view> values) {

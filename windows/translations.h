@@ -9,8 +9,8 @@
 
 namespace windows {
 
-/// One translated text, in UTF-8, under the context and source text of the window's Qt
-/// catalogues, so that both windows share one translation.
+/// One translated text, in UTF-8, under its context and source text in the windows' Qt
+/// catalogues, which lupdate fills from this window's code too.
 struct Translation {
     const char* context;
     const char* source;
@@ -30,8 +30,8 @@ extern const std::size_t builtInCatalogueCount;
 std::vector<std::wstring> userLanguages();
 
 /// Speaks the first of `preferred` that has a catalogue, trying each with its region, then
-/// without ("de-AT" finds "de"); English when English comes first or none has one. Gives
-/// the catalogue's language, or "en".
+/// without ("de-AT" finds "de"); English when English comes first or none has one; what
+/// presentation/ gives the window then speaks it too. Gives the catalogue's language, or "en".
 std::string useLanguage(const std::vector<std::wstring>& preferred);
 
 /// `source`, a text of the window's catalogues under `context`, in the language in use.

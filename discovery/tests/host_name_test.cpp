@@ -115,14 +115,6 @@ TEST(HostName, TakesOnlyAnswersToItsQuery) {
     EXPECT_EQ(findName("127.0.0.1", {device.port(), {}}).name, "kitchen-sensor.local");
 }
 
-TEST(HostName, ShortNameDropsOnlyTheMulticastDomain) {
-    EXPECT_EQ(discovery::shortHostName("kitchen-sensor.local"), "kitchen-sensor");
-    EXPECT_EQ(discovery::shortHostName("Kitchen-Sensor.LOCAL"), "Kitchen-Sensor");
-    EXPECT_EQ(discovery::shortHostName("kitchen-sensor.lan"), "kitchen-sensor.lan");
-    EXPECT_EQ(discovery::shortHostName(".local"), ".local");
-    EXPECT_EQ(discovery::shortHostName("local"), "local");
-}
-
 TEST(HostName, ReadsTheResolversNameServers) {
     auto servers = discovery::nameServersIn("# generated\n"
                                             "search lan\n"

@@ -471,15 +471,43 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("heard");
-        QTest::newRow("markup") << "<b>x</b><a href=\"http://evil\">y</a>.lan"
-                                << "<b>x</b><a href=\"http://evil\">y</a>.lan"
-                                << "<b>x</b><a href=\"http://evil\">y</a>.lan";
+        QTest::newRow("markup") << "<b>x</b><a href='//e'>y</a>.lan"
+                                << "<b>x</b><a href='//e'>y</a>.lan"
+                                << "<b>x</b><a href='//e'>y</a>.lan";
         QTest::newRow("turned around") << "\u202Egnp.exe\u2069.local" << "\uFFFDgnp.exe\uFFFD"
                                        << "\uFFFDgnp.exe\uFFFD.local";
         QTest::newRow("right to left") << "\u05D0\u05D1.local" << "\u2068\u05D0\u05D1\u2069"
                                        << "\u2068\u05D0\u05D1.local\u2069";
+        // Names in the scripts people write them in, as written; right-to-left ones isolated.
+        const struct {
+            const char* row;
+            QString name;
+            bool rightToLeft;
+        } scripts[] = {
+            {"German", "küche", false},
+            {"combining mark", "ku\u0308che", false},
+            {"Arabic", "مطبخ", true},
+            {"Persian, with a zero-width non-joiner", "کتاب\u200Cخانه", true},
+            {"Urdu", "باورچی", true},
+            {"Syriac", "ܡܛܒܚܐ", true},
+            {"Thaana", "ބަދިގެ", true},
+            {"Hebrew", "מטבח", true},
+            {"Chinese", "厨房", false},
+            {"Japanese", "台所", false},
+            {"Devanagari", "रसोई", false},
+            {"beyond 16 bits", "\U0001F373", false},
+        };
+        for (const auto& [row, written, rightToLeft] : scripts) {
+            auto isolated = [rightToLeft](const QString& text) {
+                return rightToLeft ? QChar(0x2068) + text + QChar(0x2069) : text;
+            };
+            QTest::newRow(row) << written + ".local" << isolated(written)
+                               << isolated(written + ".local");
+        }
+        QTest::newRow("Arabic letter mark") << "\u061Cمطبخ.lan" << "\u2068\uFFFDمطبخ.lan\u2069"
+                                            << "\u2068\uFFFDمطبخ.lan\u2069";
         auto longName = QString(120, 'a') + QString(120, 'b') + ".lan";
-        QTest::newRow("long") << longName << QString(19, 'a') + "\u2026" + QString(15, 'b') + ".lan"
+        QTest::newRow("long") << longName << QString(15, 'a') + "\u2026" + QString(11, 'b') + ".lan"
                               << longName;
     }
     void deviceNameIsShownAsPlainText() {
@@ -812,6 +840,15 @@ private slots:
         QTest::newRow("Hebrew") << english << QJsonValue("\u05E8\u05E9\u05EA 2")
                                 << "\u2068\u05E8\u05E9\u05EA 2\u2069"
                                 << "Virtual";
+        QTest::newRow("Arabic") << english << QJsonValue("شبكة البيت")
+                                << "\u2068شبكة البيت\u2069"
+                                << "Virtual";
+        QTest::newRow("Thaana") << english << QJsonValue("ގޭގެ ނެޓް") << "\u2068ގޭގެ ނެޓް\u2069"
+                                << "Virtual";
+        QTest::newRow("German") << QStringList{"de-DE"} << QJsonValue("Büro") << "Büro"
+                                << "Virtuell";
+        QTest::newRow("Chinese") << english << QJsonValue("家庭网络") << "家庭网络"
+                                 << "Virtual";
         QTest::newRow("200 characters")
             << english << QJsonValue(QString(200, 'W')) << QString(200, 'W') << "Virtual";
         // The bus carries only UTF-8: the sender's D-Bus library refuses other bytes.

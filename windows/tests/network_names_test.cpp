@@ -133,31 +133,6 @@ TEST(NetworkNames, NamesEachAdaptersNetworkAsTheNetworkListManagerDoes) {
                                      {"{6E7F8091-A2B3-4C5D-9E0F-1A2B3C4D5E6F}", L"Network 2"}}));
 }
 
-TEST(NetworkNames, ShowOnTheirLinesAsPlainText) {
-    discovery::LocalSubnet homeWifi{"192.168.1", "Wi-Fi", discovery::LinkKind::WiFi,
-                                    "{2A7B3C4D-1E2F-4A5B-8C9D-0E1F2A3B4C5D}"};
-    struct Case {
-        std::wstring name;
-        std::wstring shown;
-    };
-    const Case cases[] = {
-        {L"HomeNet", L"HomeNet"},
-        {L"Tom & Jerry", L"Tom & Jerry"},
-        {L"<b>bold</b>", L"<b>bold</b>"},
-        {L"\u202eevil", L"\ufffdevil"},
-        {std::wstring(100, L'a') + std::wstring(100, L'b'),
-         std::wstring(23, L'a') + L"\u2026" + std::wstring(23, L'b')},
-    };
-    for (const auto& [name, shown] : cases)
-        EXPECT_EQ(windows::networkLine(homeWifi, name),
-                  L"192.168.1   " + shown + L" \u00b7 Wi-Fi (Wi-Fi)");
-    EXPECT_EQ(windows::networkLine(homeWifi), L"192.168.1   Wi-Fi (Wi-Fi)");
-    // The tooltip's line holds a long name whole.
-    auto longName = std::wstring(100, L'a') + std::wstring(100, L'b');
-    EXPECT_EQ(windows::networkLine(homeWifi, longName, SIZE_MAX),
-              L"192.168.1   " + longName + L" \u00b7 Wi-Fi (Wi-Fi)");
-}
-
 TEST(NetworkNames, WinesOwnNetworkListManagerAnswers) {
     // Wine's stands for Windows' here; in the tests' private network it knows no network.
     auto start = std::chrono::steady_clock::now();

@@ -884,39 +884,33 @@ TEST_F(Results, ShowsADevicesNameBesideItsLineInPlace) {
         {"\u202Egnp.exe\u2069.local", L"\ufffdgnp.exe\ufffd"},
         {"<b>x</b>&amp;.lan", L"<b>x</b>&amp;.lan"},
         {std::string(100, 'a') + ".lan", std::wstring(15, L'a') + L"\u2026" + std::wstring(11, L'a') + L".lan"},
+        // In the scripts people write them in, as written; right-to-left ones isolated.
+        {"küche.local", L"küche"},
+        {"مطبخ.local", L"\u2068مطبخ\u2069"},
+        {"کتاب\u200Cخانه.lan", L"\u2068کتاب\u200Cخانه.lan\u2069"}, // Persian, with a non-joiner
+        {"ܡܛܒܚܐ.local", L"\u2068ܡܛܒܚܐ\u2069"},                       // Syriac
+        {"ބަދިގެ.local", L"\u2068ބަދިގެ\u2069"},                       // Thaana
+        {"מטבח.local", L"\u2068מטבח\u2069"},
+        {"厨房.local", L"厨房"},
+        {"रसोई.local", L"रसोई"},
+        {"\U0001F373.local", L"\U0001F373"},
     };
     for (const auto& [hostName, shown] : shownAs) {
         results->appendResultLines({{"10.1.2.5", {}, {}, {}, hostName}});
         EXPECT_EQ(results->nameShown(5), shown) << hostName;
     }
+    EXPECT_EQ(properties.of(list, "description", 6), L"Name \U0001F373.local");
+    results->appendResultLines({{"10.1.2.5", {}, {}, {}, "مطبخ.local"}});
+    EXPECT_EQ(properties.of(list, "description", 6), L"Name \u2068مطبخ.local\u2069");
+    results->appendResultLines({{"10.1.2.5", {}, {}, {}, shownAs[2].first}});
     EXPECT_EQ(properties.of(list, "description", 6), L"Name " + widen(shownAs[2].first));
 
     results->clear();
     EXPECT_EQ(properties.of(list, "description", 6), L"") << "a description left behind";
 }
 
-TEST(NetworkLine, ShowsAnAdaptersNameAsPlainText) {
-    struct Case {
-        std::string adapter;
-        std::wstring shown;
-    };
-    const Case cases[] = {
-        {"Wi-Fi 2", L"Wi-Fi 2"},
-        {"Tom & Jerry", L"Tom & Jerry"},
-        {"Tab\there", L"Tab\ufffdhere"},
-        {"new\nline", L"new\ufffdline"},
-        {"\xe2\x80\xae"
-         "evil",
-         L"\ufffdevil"},                                                 // right-to-left override
-        {"\xd7\xa8\xd7\xa9\xd7\xaa", L"\u2068\u05e8\u05e9\u05ea\u2069"}, // Hebrew, isolated
-        {std::string(100, 'a') + std::string(100, 'b'),
-         std::wstring(23, L'a') + L"\u2026" + std::wstring(23, L'b')},
-    };
-    for (const auto& [adapter, shown] : cases)
-        EXPECT_EQ(windows::networkLine({"10.1.2", adapter, discovery::LinkKind::WiFi, {}}),
-                  L"10.1.2   Wi-Fi (" + shown + L")")
-            << adapter;
-    // & is no mnemonic in the menu.
+// What a network's line says is presentation's (presentation/tests); the menu shows it whole.
+TEST(NetworkMenu, ShowsAnAmpersandNotAMnemonic) {
     EXPECT_EQ(windows::menuItemText(L"10.1.2   Wi-Fi (Tom & Jerry)"),
               L"10.1.2   Wi-Fi (Tom && Jerry)");
 }
