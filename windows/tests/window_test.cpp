@@ -487,6 +487,25 @@ TEST_F(Window, EachDeviceLineShowsItsNameFromTheNetwork) {
     EXPECT_EQ(lines().size(), 4u);
 }
 
+// A user taps "Scan Subnet" again and again on a large network, each device's name asked of
+// Windows' own servers: every sweep lists all 254 devices. CMakeLists.txt runs it again with
+// few descriptors.
+TEST_F(Window, SweepsInARowListEveryDevice) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::Server everyHost(Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
+    type(L"127.0.0");
+    constexpr int sweeps = 30;
+    for (int sweep = 1; sweep <= sweeps; ++sweep) {
+        SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s)) << "sweep " << sweep;
+        EXPECT_EQ(std::ranges::count_if(lines(),
+                                        [](const std::wstring& line) { return line.starts_with(L"[+] "); }),
+                  254)
+            << "sweep " << sweep;
+    }
+}
+
 TEST_F(Window, ClosesAtOnceMidSweep) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
