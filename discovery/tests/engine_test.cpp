@@ -52,6 +52,32 @@ TEST(Engine, StoppingMidSweepEndsAtOnceAndClosesEverySocket) {
     EXPECT_LE(muteHosts.mostOpenAtOnce(), 50);
 }
 
+// Closing the window while devices' names are still asked: their shared sockets end with
+// the engine, as every other.
+TEST(Engine, StoppingWhileNamesAreAskedClosesTheirSockets) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::Server everyHost(loopback::Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
+    loopback::NameResponder unanswering([](const std::string&) { return std::vector<std::string>{}; });
+    auto before = loopback::openDescriptors();
+
+    auto engine = std::make_unique<discovery::Engine>();
+    // Nothing reads the results: fifty devices wait to hand theirs over, their names asked.
+    asio::co_spawn(engine->executor(),
+                   discovery::scanNetwork("127.0.0", engine->resultsChan(), discovery::httpPort,
+                                          discovery::NameSources{discovery::multicastDnsPort,
+                                                                 {unanswering.endpoint()}}),
+                   asio::detached);
+    ASSERT_TRUE(everyHost.waitForVisits(50, 5s));
+    for (auto until = loopback::Clock::now() + 5s;
+         unanswering.queriesSeen() < 50 && loopback::Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GE(unanswering.queriesSeen(), 50);
+    engine.reset();
+    EXPECT_TRUE(everyHost.waitUntilAllClosed(2s));
+    EXPECT_EQ(loopback::openDescriptors(), before);
+}
+
 // A user taps "Scan Subnet" again and again on a large network, at a desktop's limit of 1024
 // descriptors: every sweep lists all 254 devices, every device has its name each time
 // (half by mDNS, half from the second DNS server, after a first that never answers), and
