@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 using namespace std::chrono_literals;
@@ -533,6 +534,39 @@ private slots:
             QSKIP(("DNS's names shown; mDNS's not asked: " + *mdns.unavailable()).c_str());
         QCOMPARE(lineOf("127.0.0.5")->accessibleDescription(),
                  QStringLiteral("Name kitchen-sensor.local"));
+    }
+
+    // A computer whose first DNS server is an IPv6 one that never answers (a router's RDNSS,
+    // say) still shows the names its IPv4 router gives, within their 1.5 s.
+    void dnsNamesComeWhenAnIpv6ServerThatNeverAnswersIsListedFirst() {
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        auto silent = [](const std::string&) { return std::vector<std::string>{}; };
+        std::optional<loopback::NameResponder> unanswering;
+        try {
+            unanswering.emplace(silent, "::1");
+        } catch (const std::system_error& error) {
+            QSKIP(qPrintable(QStringLiteral("no IPv6 on loopback here (::1): %1").arg(error.what())));
+        }
+        loopback::NameResponder mdns(silent), router([](const std::string& query) {
+            return std::vector{loopback::pointerAnswer(query, "hall-sensor.lan")};
+        });
+        window = std::make_unique<qt::MainWindow>([&] {
+            return discovery::NameSources{mdns.port(), {unanswering->endpoint(), router.endpoint()}};
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        loopback::Server device(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.6", 80);
+
+        scan(QStringLiteral("127.0.0"));
+        QTRY_VERIFY_WITH_TIMEOUT(lineTexts().contains(QStringLiteral("Scan complete.")), 10000);
+        QElapsedTimer sinceComplete;
+        sinceComplete.start();
+        auto* line = lines().at(lineTexts().indexOf(QStringLiteral("[+] 127.0.0.6 - Quendra Basic")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QTextDocumentFragment::fromHtml(line->text()).toPlainText().contains("hall-sensor.lan"),
+            5000);
+        QVERIFY(sinceComplete.elapsed() < 1500 + 1000); // a slow machine's margin
+        QVERIFY(unanswering->queriesSeen() >= 1);
     }
 
     // A user taps "Scan Subnet" again and again on a large network, names asked (of mDNS, and
