@@ -9,8 +9,9 @@
 //              every host, so the other half's names come from it;
 //   never      nothing answers mDNS, and the DNS server never answers.
 // Sweeps five times, and prints: scenario, mode, the median ms to "Scan complete.", devices
-// and names of the last sweep, then the median and the longest ms from a line to its name
-// over all sweeps, for mDNS's names and for DNS's (-1: none).
+// and names of the last sweep, the most descriptors the process held at a "Scan complete."
+// (while the names are still asked), then the median and the longest ms from a line to its
+// name over all sweeps, for mDNS's names and for DNS's (-1: none).
 #include "discovery/engine.h"
 #include "discovery/sweep.h"
 #include "name_responder.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <future>
 #include <map>
 #include <optional>
@@ -44,6 +47,7 @@ struct Timings {
     double sweepMs = 0;
     std::size_t devices = 0;
     std::size_t names = 0;
+    std::size_t descriptors = 0; // at "Scan complete."
     std::vector<double> viaMulticastDns, viaDns; // ms from a line to its name
 };
 
@@ -62,6 +66,9 @@ Timings sweep(std::optional<discovery::NameSources> names) {
             auto now = Clock::now();
             if (result.IP.empty()) {
                 timings.sweepMs = std::chrono::duration<double, std::milli>(now - start).count();
+                timings.descriptors = static_cast<std::size_t>(
+                    std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                  std::filesystem::directory_iterator()));
                 if (!names)
                     break;
                 // Names come up to 1.5 s after their line; read on for 2 s.
@@ -126,16 +133,18 @@ int main(int argc, char* argv[]) {
         names = discovery::NameSources{discovery::multicastDnsPort, {dns->endpoint()}};
 
     std::vector<double> sweepMs, viaMulticastDns, viaDns;
+    std::size_t mostDescriptors = 0;
     Timings last;
     for (int i = 0; i < sweeps; ++i) {
         last = sweep(names);
         sweepMs.push_back(last.sweepMs);
+        mostDescriptors = std::max(mostDescriptors, last.descriptors);
         viaMulticastDns.insert(viaMulticastDns.end(), last.viaMulticastDns.begin(), last.viaMulticastDns.end());
         viaDns.insert(viaDns.end(), last.viaDns.begin(), last.viaDns.end());
     }
     std::ranges::sort(sweepMs);
-    std::printf("%s\t%s\t%.1f\t%zu\t%zu", scenario.c_str(), mode.c_str(), sweepMs[sweeps / 2],
-                last.devices, last.names);
+    std::printf("%s\t%s\t%.1f\t%zu\t%zu\t%zu", scenario.c_str(), mode.c_str(), sweepMs[sweeps / 2],
+                last.devices, last.names, mostDescriptors);
     printSpread(viaMulticastDns);
     printSpread(viaDns);
     std::printf("\n");

@@ -31,9 +31,10 @@ std::vector<asio::ip::udp::endpoint> systemNameServers();
 /// the host's own: one reverse query sent by unicast to its mDNS port from an ordinary port
 /// (RFC 6762, 5.1), asked again after 500 ms, and answered from whatever address within a
 /// second. Then, beside it from the start and taken only when mDNS gave none, DNS's: the
-/// same query to the DNS servers in turn, one every 500 ms, answered by one of them within
-/// 1.5 s. An answer counts only with the query's ID and question; anything else that
-/// arrives is ignored.
+/// same query to the DNS servers in turn, whatever their address family, one every
+/// 500 ms, answered by one of them within 1.5 s. An answer counts only with the query's ID
+/// and question; anything else that arrives is ignored. Every lookup of the io_context
+/// shares its sockets (NameQueries).
 asio::awaitable<std::string> findHostName(asio::ip::address_v4 address, NameSources sources);
 
 } // namespace discovery

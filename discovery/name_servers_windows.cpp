@@ -7,12 +7,25 @@
 #include <iphlpapi.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 
 namespace discovery {
 namespace {
 
+// What Windows lists for an adapter whose IPv6 has no DNS server: the site-local addresses
+// of RFC 3879's withdrawn scheme, which nothing answers on a home network; each would take
+// a turn from the servers that do.
+bool isPlaceholder(const asio::ip::udp::endpoint& server) {
+    if (!server.address().is_v6())
+        return false;
+    auto bytes = server.address().to_v6().to_bytes(); // whatever its scope
+    return std::ranges::any_of(std::array{"fec0:0:0:ffff::1", "fec0:0:0:ffff::2", "fec0:0:0:ffff::3"},
+                               [&](const char* placeholder) {
+                                   return asio::ip::make_address_v6(placeholder).to_bytes() == bytes;
+                               });
+}
 
 std::optional<asio::ip::udp::endpoint> endpointOf(const SOCKET_ADDRESS& address) {
     if (address.lpSockaddr->sa_family == AF_INET) {
@@ -30,7 +43,8 @@ std::optional<asio::ip::udp::endpoint> endpointOf(const SOCKET_ADDRESS& address)
 
 } // namespace
 
-// The DNS servers of every adapter that is up, each once, as Windows' resolver asks them.
+// The DNS servers of every adapter that is up, each once, as Windows' resolver asks them,
+// but for the placeholders.
 std::vector<asio::ip::udp::endpoint> systemNameServers() {
     constexpr ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST |
                             GAA_FLAG_SKIP_UNICAST | GAA_FLAG_SKIP_FRIENDLY_NAME;
@@ -52,7 +66,8 @@ std::vector<asio::ip::udp::endpoint> systemNameServers() {
             continue;
         for (auto* server = adapter->FirstDnsServerAddress; server; server = server->Next) {
             auto endpoint = endpointOf(server->Address);
-            if (endpoint && std::ranges::find(servers, *endpoint) == servers.end())
+            if (endpoint && !isPlaceholder(*endpoint) &&
+                std::ranges::find(servers, *endpoint) == servers.end())
                 servers.push_back(*endpoint);
         }
     }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,47 @@ TEST(HostName, AsksTheDeviceTwiceAndTheServersInTurn) {
     EXPECT_EQ(device.queriesSeen(), 2);
     EXPECT_EQ(first.queriesSeen(), 2);
     EXPECT_EQ(second.queriesSeen(), 1);
+}
+
+// Each server is asked in turn, whatever its address family: one that never answers, of
+// either family, listed first leaves the next the time to answer within the 1.5 s.
+TEST(HostName, AsksTheServersOfBothAddressFamilies) {
+    struct Case {
+        const char* what;
+        std::string unansweringAt, answeringAt;
+    };
+    const Case cases[] = {
+        {"an IPv6 server that never answers, then an IPv4 one", "::1", "127.0.0.1"},
+        {"an IPv4 server that never answers, then an IPv6 one", "127.0.0.1", "::1"},
+    };
+    for (const auto& c : cases) {
+        std::optional<NameResponder> unanswering, server;
+        try {
+            unanswering.emplace(silent, c.unansweringAt);
+            server.emplace(answering("kitchen-sensor.lan"), c.answeringAt);
+        } catch (const std::system_error& error) {
+            GTEST_SKIP() << "no IPv6 on loopback here (::1): " << error.what();
+        }
+        NameResponder device(silent);
+        auto found =
+            findName("127.0.0.1", {device.port(), {unanswering->endpoint(), server->endpoint()}});
+        EXPECT_EQ(found.name, "kitchen-sensor.lan") << c.what;
+        EXPECT_EQ(unanswering->queriesSeen(), 1) << c.what; // first, and answered next
+        EXPECT_GE(found.after, 900ms) << c.what;            // mDNS's second
+        EXPECT_LE(found.after, 1500ms + 1s) << c.what;      // a slow machine's margin
+    }
+}
+
+// A server this computer has no route to (Windows lists fec0:0:0:ffff::1 where IPv6 has
+// no DNS server) leaves its turns to the others.
+TEST(HostName, SkipsAServerItCannotReach) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    NameResponder device(silent), reachable(silent);
+    asio::ip::udp::endpoint unreachable(asio::ip::make_address("fec0:0:0:ffff::1"), 53);
+    auto found = findName("127.0.0.1", {device.port(), {unreachable, reachable.endpoint()}});
+    EXPECT_EQ(found.name, "");
+    EXPECT_EQ(reachable.queriesSeen(), 3) << "at 0, 0.5 and 1 s";
 }
 
 // A responder may answer from another address of its interface; a DNS server may not, and

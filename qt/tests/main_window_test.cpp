@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 using namespace std::chrono_literals;
@@ -560,6 +562,73 @@ private slots:
             QSKIP(("DNS's names shown; mDNS's not asked: " + *mdns.unavailable()).c_str());
         QCOMPARE(lineOf("127.0.0.5")->accessibleDescription(),
                  QStringLiteral("Name kitchen-sensor.local"));
+    }
+
+    // A computer whose first DNS server is an IPv6 one that never answers (a router's RDNSS,
+    // say) still shows the names its IPv4 router gives, within their 1.5 s.
+    void dnsNamesComeWhenAnIpv6ServerThatNeverAnswersIsListedFirst() {
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        auto silent = [](const std::string&) { return std::vector<std::string>{}; };
+        std::optional<loopback::NameResponder> unanswering;
+        try {
+            unanswering.emplace(silent, "::1");
+        } catch (const std::system_error& error) {
+            QSKIP(qPrintable(QStringLiteral("no IPv6 on loopback here (::1): %1").arg(error.what())));
+        }
+        loopback::NameResponder mdns(silent), router([](const std::string& query) {
+            return std::vector{loopback::pointerAnswer(query, "hall-sensor.lan")};
+        });
+        window = std::make_unique<qt::MainWindow>([&] {
+            return discovery::NameSources{mdns.port(), {unanswering->endpoint(), router.endpoint()}};
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        loopback::Server device(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.6", 80);
+
+        scan(QStringLiteral("127.0.0"));
+        QTRY_VERIFY_WITH_TIMEOUT(lineTexts().contains(QStringLiteral("Scan complete.")), 10000);
+        QElapsedTimer sinceComplete;
+        sinceComplete.start();
+        auto* line = lines().at(lineTexts().indexOf(QStringLiteral("[+] 127.0.0.6 - Quendra Basic")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QTextDocumentFragment::fromHtml(line->text()).toPlainText().contains("hall-sensor.lan"),
+            5000);
+        QVERIFY(sinceComplete.elapsed() < 1500 + 1000); // a slow machine's margin
+        QVERIFY(unanswering->queriesSeen() >= 1);
+    }
+
+    // A user taps "Scan Subnet" again and again on a large network, names asked (of mDNS, and
+    // of a DNS server that never answers), at a desktop's limit of 1024 descriptors: every
+    // sweep lists all 254 devices.
+    void sweepsInARowListEveryDeviceAtADesktopsDescriptorLimit() {
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        auto restore = qScopeGuard([limit] { setrlimit(RLIMIT_NOFILE, &limit); });
+        auto desktop = limit;
+        desktop.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 1024);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &desktop), 0);
+        loopback::Server everyHost(Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
+        loopback::NameResponder mdns(
+            [](const std::string& query) {
+                return std::vector{loopback::pointerAnswer(query, "device.local")};
+            },
+            "0.0.0.0", discovery::multicastDnsPort);
+        loopback::NameResponder unanswering([](const std::string&) { return std::vector<std::string>{}; });
+        window = std::make_unique<qt::MainWindow>([&] {
+            return discovery::NameSources{discovery::multicastDnsPort, {unanswering.endpoint()}};
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        constexpr int sweeps = 30;
+        for (int sweep = 1; sweep <= sweeps; ++sweep) {
+            scan(QStringLiteral("127.0.0"), Tap::Enter);
+            QTRY_VERIFY_WITH_TIMEOUT(lineTexts().last() == QStringLiteral("Scan complete."), 20000);
+            auto devices = std::ranges::count_if(
+                lineTexts(), [](const QString& line) { return line.startsWith(QStringLiteral("[+] ")); });
+            QVERIFY2(devices == 254, qPrintable(QStringLiteral("sweep %1: %2 devices").arg(sweep).arg(devices)));
+        }
+        QVERIFY(unanswering.queriesSeen() >= sweeps * 254); // names were asked all along
     }
 
     void eachDeviceLineShowsItsOwnHardwareAddress() {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -458,17 +459,24 @@ TEST_F(Window, EachDeviceLineShowsItsOwnHardwareAddress) {
 // this test (QUENDRA_NAME_SERVERS): Debian's avahi-daemon as the mDNS responder, knowing
 // 127.0.0.5 as kitchen-sensor.local, and Debian's dnsmasq as the DNS server that
 // wine_session.sh names in resolv.conf, which Wine reads, knowing 127.0.0.5 as kitchen.lan
-// and 127.0.0.6 as hall-sensor.lan. Where both know a name, mDNS's is taken.
+// and 127.0.0.6 as hall-sensor.lan. Where both know a name, mDNS's is taken. Before dnsmasq
+// resolv.conf names ::1, where nothing answers: an IPv6 server that never answers, listed
+// first, leaves the names to the next.
 TEST_F(Window, EachDeviceLineShowsItsNameFromTheNetwork) {
     if (auto reason = loopback::enterPrivateNetwork())
         GTEST_SKIP() << *reason;
     if (!std::getenv("QUENDRA_NAME_SERVERS"))
         GTEST_SKIP() << "runs where scripts/windows.sh has started avahi-daemon and dnsmasq";
     auto servers = discovery::systemNameServers();
-    asio::ip::udp::endpoint testServer(asio::ip::make_address("127.0.0.1"), 53);
-    if (servers != std::vector{testServer})
-        GTEST_SKIP() << "Windows' DNS server here is not the tests' own 127.0.0.1 "
-                        "(wine_session.sh --own-resolv-conf names it)";
+    std::vector<asio::ip::udp::endpoint> testServers{{asio::ip::make_address("::1"), 53},
+                                                     {asio::ip::make_address("127.0.0.1"), 53}};
+    if (servers != testServers) {
+        std::ostringstream listed;
+        for (const auto& server : servers)
+            listed << ' ' << server;
+        GTEST_SKIP() << "Windows' DNS servers here (" << listed.str() << " ) are not the tests' "
+                        "own ::1 and 127.0.0.1 (wine_session.sh --own-resolv-conf names them)";
+    }
     StaggeredDevices lab;
     type(L"127.0.0");
     SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
@@ -485,6 +493,25 @@ TEST_F(Window, EachDeviceLineShowsItsNameFromTheNetwork) {
     EXPECT_TRUE(pumpUntil([&] { return nameOf(lab.secondLine) == L"hall-sensor.lan"; }, 5s))
         << narrow(nameOf(lab.secondLine));
     EXPECT_EQ(lines().size(), 4u);
+}
+
+// A user taps "Scan Subnet" again and again on a large network, each device's name asked of
+// Windows' own servers: every sweep lists all 254 devices. CMakeLists.txt runs it again with
+// few descriptors.
+TEST_F(Window, SweepsInARowListEveryDevice) {
+    if (auto reason = loopback::enterPrivateNetwork())
+        GTEST_SKIP() << *reason;
+    loopback::Server everyHost(Reply{{{0ms, "Quendra Basic\n"}}}, "0.0.0.0", 80);
+    type(L"127.0.0");
+    constexpr int sweeps = 30;
+    for (int sweep = 1; sweep <= sweeps; ++sweep) {
+        SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s)) << "sweep " << sweep;
+        EXPECT_EQ(std::ranges::count_if(lines(),
+                                        [](const std::wstring& line) { return line.starts_with(L"[+] "); }),
+                  254)
+            << "sweep " << sweep;
+    }
 }
 
 TEST_F(Window, ClosesAtOnceMidSweep) {

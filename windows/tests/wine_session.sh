@@ -7,7 +7,8 @@
 # With --own-resolv-conf, in a mount namespace of its own too, the network's DNS server is
 # the tests' own, on loopback: Wine gives Windows programs the servers resolv.conf names.
 # 127.0.0.1, since Wine binds a socket to loopback, not to one of its addresses, and so
-# answers from 127.0.0.1.
+# answers from 127.0.0.1; and before it ::1, where nothing answers, as an IPv6 server that
+# never answers is listed first on many a network.
 # Usage: unshare -n wine_session.sh COMMAND...
 #        unshare -nm wine_session.sh --own-resolv-conf COMMAND...
 set -euo pipefail
@@ -15,7 +16,7 @@ ip link set lo up
 if [[ "${1:-}" == --own-resolv-conf ]]; then
     shift
     resolv_conf="$(mktemp)"
-    echo "nameserver 127.0.0.1" >"$resolv_conf"
+    printf 'nameserver ::1\nnameserver 127.0.0.1\n' >"$resolv_conf"
     mount --bind "$resolv_conf" /etc/resolv.conf
 fi
 display=:$((100 + RANDOM % 400))
