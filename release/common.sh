@@ -47,7 +47,7 @@ write_sums() {
 # leading /, no . or .. step, and only the characters Debian's and this release's file names
 # have (so none that would reach a terminal or a line of its own).
 relative_path() {
-    [[ "$1" =~ ^[A-Za-z0-9_+~-][A-Za-z0-9._+~-]*(/[A-Za-z0-9._+~-]+)*$ && "/$1/" != */../* && "/$1/" != */./* ]]
+    [[ "$1" =~ ^[A-Za-z0-9_+~-][A-Za-z0-9._+~:-]*(/[A-Za-z0-9._+~:-]+)*$ && "/$1/" != */../* && "/$1/" != */./* ]]
 }
 
 # Whether $1 is named as a Debian release is (bookworm, unstable): a folder of the pool, a
