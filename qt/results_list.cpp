@@ -1,11 +1,14 @@
 #include "qt/results_list.h"
 
 #include "presentation/lines.h"
+#include "qt/announcer.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -63,7 +66,40 @@ QAction* addCopy(QLabel* link, const QString& name, const QString& copied) {
     return copy;
 }
 
+// What a screen reader is told of a device line: a link, named by what the line shows and
+// described by what it adds (its hardware address and name), never by the URL its tooltip
+// starts with, which Qt gives as the description of a widget that has none of its own.
+class DeviceLineAccessible : public QAccessibleWidget {
+public:
+    explicit DeviceLineAccessible(QLabel* line) : QAccessibleWidget(line, QAccessible::Link) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Description)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            QDesktopServices::openUrl(
+                QUrl(QString::fromStdString(lineOf(static_cast<QLabel*>(widget())).url)));
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* deviceLineAccessible(const QString&, QObject* object) {
+    auto* line = qobject_cast<QLabel*>(object);
+    if (!line || !line->property(deviceAddressProperty).isValid())
+        return nullptr;
+    return new DeviceLineAccessible(line);
+}
+
 QLabel* createLinkLine(const presentation::DeviceLine& line, const discovery::ScanResult& res) {
+    // Asked before the toolkit's own, the factory makes every device line's.
+    static const bool accessibleAsLink = (QAccessible::installFactory(deviceLineAccessible), true);
+    Q_UNUSED(accessibleAsLink);
     auto* link = new QLabel;
     link->setProperty(deviceAddressProperty, QString::fromStdString(res.IP));
     link->setTextFormat(Qt::RichText);
@@ -133,17 +169,12 @@ void addLine(QWidget* resultsBox, QLabel* line) {
     line->show();
 }
 
-// Screen readers speak each new line when they are idle: a polite announcement neither
-// interrupts speech nor moves the focus. Qt can announce text from 6.8 on.
-void announce(QScrollArea* scrollArea, const QString& text) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(scrollArea, text);
-    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-    QAccessible::updateAccessibility(&announcement);
-#else
-    Q_UNUSED(scrollArea);
-    Q_UNUSED(text);
-#endif
+// Screen readers hear each new line through the list's announcer, made with its first line.
+void announce(QScrollArea* scrollArea, const QString& text, Announcer::Kind kind) {
+    auto* announcer = scrollArea->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        announcer = new Announcer(scrollArea);
+    announcer->add(text, kind);
 }
 
 } // namespace
@@ -175,11 +206,12 @@ void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
         auto line = presentation::deviceLine(res);
         text = QString::fromStdString(line.text);
         addLine(resultsBox, createLinkLine(line, res));
+        announce(scrollArea, text, Announcer::Kind::Device);
     } else {
         text = QString::fromStdString(presentation::statusText(res));
         appendPlainLine(resultsBox, text);
+        announce(scrollArea, text, Announcer::Kind::Status);
     }
-    announce(scrollArea, text);
     auto* bar = scrollArea->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

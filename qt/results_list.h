@@ -17,8 +17,8 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, QWidge
                                   QScrollArea* scrollArea);
 
 /// UI thread: appends a link line for a device result, or a plain line for a status
-/// result, to resultsBox, then scrolls scrollArea to the bottom. Built with Qt 6.8 or
-/// later, it also announces the line to screen readers, politely. A name result fills in
+/// result, to resultsBox, then scrolls scrollArea to the bottom, and tells screen readers
+/// of the line through scrollArea's Announcer. A name result fills in
 /// the name on the newest line of its device, in place, if the list still shows one.
 void appendResultLine(QWidget* resultsBox, QScrollArea* scrollArea,
                       const discovery::ScanResult& res);

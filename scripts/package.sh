@@ -472,7 +472,7 @@ CONF
 
 # Installs, tests and purges the package in fresh minimal roots of `release`: piuparts, then
 # autopkgtest, which runs the whole suite as root where `with_suite`, and otherwise its
-# installed-program test alone.
+# installed-program tests alone (the program's start, and what Orca says of it).
 check_installs() {
     local release="$1" with_suite="$2"
     local fresh_root
@@ -496,8 +496,8 @@ check_installs() {
     if $with_suite; then
         echo "== autopkgtest on a fresh minimal Debian $release"
     else
-        tests=(--test-name=installed)
-        echo "== autopkgtest on a fresh minimal Debian $release (its installed-program test)"
+        tests=(--test-name=installed --test-name=screen-reader)
+        echo "== autopkgtest on a fresh minimal Debian $release (its installed-program tests)"
     fi
     # The root holds no package lists (mmdebstrap leaves none), which the test's
     # dependencies are installed from; one kept from an earlier run is brought up to date.

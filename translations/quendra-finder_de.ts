@@ -168,6 +168,25 @@ Findet Geräte von %2</translation>
     </message>
 </context>
 <context>
+    <name>qt::Announcer</name>
+    <message numerus="yes">
+        <source>%n devices found</source>
+        <extracomment>Told to screen readers for many devices found at once, which the list shows.</extracomment>
+        <translation>
+            <numerusform>%n Gerät gefunden</numerusform>
+            <numerusform>%n Geräte gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices found: %1</source>
+        <extracomment>Told to screen readers for a few devices found at once: &quot;3 devices found: [+] 192.168.1.23 - Quendra Basic, [+] 192.168.1.24 - Trevix Sensor, ...&quot;</extracomment>
+        <translation>
+            <numerusform>%n Gerät gefunden: %1</numerusform>
+            <numerusform>%n Geräte gefunden: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>qt::MainWindow</name>
     <message>
         <source>Networks of this computer</source>

@@ -4,6 +4,8 @@
 #include "ethernet_lab.h"
 #include "loopback.h"
 #include "name_responder.h"
+#include "presentation/lines.h"
+#include "qt/announcer.h"
 #include "qt/main_window.h"
 #include "qt/results_list.h"
 #include "qt/subnet_entry.h"
@@ -326,18 +328,47 @@ private slots:
         QCOMPARE(urls.opened, (QList<QUrl>{expected, expected}));
     }
 
-    void screenReadersHearEachLine() {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        QSKIP("Qt " QT_VERSION_STR " cannot announce text to screen readers (6.8 can)");
-#else
-        SKIP_WITHOUT_PRIVATE_NETWORK();
-        loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
-        static QList<std::pair<QString, QAccessible::AnnouncementPoliteness>> heard;
-        heard.clear();
+    // What screen readers are told of a sweep's lines, and when: lines that come together in
+    // one announcement, and each announcement after the last had time to be heard (Orca cuts
+    // one off for the next, and drops one within 0.1 s of another).
+    void screenReadersHearEachLineToItsEnd_data() {
+        QTest::addColumn<int>("devicesAtOnce");
+        QTest::addColumn<int>("endAfterMs"); // when "Scan complete." comes after them
+        QTest::addColumn<QStringList>("heard");
+        const QString basic = "[+] 192.168.1.1 - Quendra Basic";
+        QTest::newRow("one, the end later")
+            << 1 << 400 << QStringList{basic, QStringLiteral("Scan complete.")};
+        QTest::newRow("one and the end at once")
+            << 1 << 0 << QStringList{basic + ". Scan complete."};
+        QTest::newRow("two and the end at once")
+            << 2 << 0
+            << QStringList{"2 devices found: " + basic +
+                           ", [+] 192.168.1.2 - Quendra Basic. Scan complete."};
+        QStringList five;
+        for (int i = 1; i <= 5; ++i)
+            five << QStringLiteral("[+] 192.168.1.%1 - Quendra Basic").arg(i);
+        QTest::newRow("five, the end later")
+            << 5 << 300 << QStringList{"5 devices found: " + five.join(", "), "Scan complete."};
+        QTest::newRow("six") << 6 << 0 << QStringList{"6 devices found. Scan complete."};
+        QTest::newRow("a crowd") << 254 << 0 << QStringList{"254 devices found. Scan complete."};
+    }
+    void screenReadersHearEachLineToItsEnd() {
+        QFETCH(int, devicesAtOnce);
+        QFETCH(int, endAfterMs);
+        QFETCH(QStringList, heard);
+        struct Announcement {
+            QString text;
+            qint64 at;
+        };
+        QList<Announcement> told;
+        QElapsedTimer clock;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        static QList<std::tuple<QString, QAccessible::AnnouncementPoliteness, QObject*>> sent;
+        sent.clear();
         QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
             if (event->type() == QAccessible::Announcement) {
                 auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
-                heard.append({announcement->message(), announcement->politeness()});
+                sent.append({announcement->message(), announcement->politeness(), event->object()});
             }
         });
         QAccessible::setActive(true);
@@ -345,15 +376,109 @@ private slots:
             QAccessible::setActive(false);
             QAccessible::installUpdateHandler(nullptr);
         });
-
-        scan(QStringLiteral("127.0.0"), Tap::Enter);
-        QTRY_COMPARE_WITH_TIMEOUT(lineTexts().size(), 3, 5000);
-        constexpr auto polite = QAccessible::AnnouncementPoliteness::Polite;
-        QCOMPARE(heard,
-                 (QList<std::pair<QString, QAccessible::AnnouncementPoliteness>>{
-                     {"[+] 127.0.0.23 - Quendra Basic", polite}, {"Scan complete.", polite}}));
-        QVERIFY(entry()->hasFocus()); // where the user left it
 #endif
+        auto* box = scrollArea()->widget();
+        clock.start();
+        for (int i = 1; i <= devicesAtOnce; ++i) {
+            qt::appendResultLine(box, scrollArea(),
+                                 {"192.168.1." + std::to_string(i), "Quendra Basic", {}});
+            if (i == 1)
+                connect(scrollArea()->findChild<qt::Announcer*>(), &qt::Announcer::announced,
+                        this, [&](const QString& text) { told.append({text, clock.elapsed()}); });
+        }
+        if (endAfterMs > 0)
+            QTest::qWait(endAfterMs);
+        qt::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
+        // At most the time the longest case takes to be heard, with a wide margin.
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), heard.size(), 30000);
+        QTest::qWait(500); // nothing more comes
+        QStringList texts;
+        for (const auto& announcement : told)
+            texts << announcement.text;
+        QCOMPARE(texts, heard);
+        QVERIFY(told.first().at >= qt::Announcer::gatherTime.count());
+        for (qsizetype i = 1; i < told.size(); ++i) {
+            auto heardFor = qt::Announcer::timePerCharacter.count() * told[i - 1].text.size();
+            QVERIFY2(told[i].at - told[i - 1].at >= std::max<qint64>(heardFor, 100),
+                     qPrintable(QString::number(told[i].at - told[i - 1].at)));
+        }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(sent.size(), heard.size());
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            auto [text, politeness, source] = sent[i];
+            QCOMPARE(text, heard[i]);
+            QCOMPARE(politeness, QAccessible::AnnouncementPoliteness::Polite);
+            QCOMPARE(source, scrollArea());
+        }
+#endif
+    }
+
+    // Lines told together, in the user's language, with its plural forms.
+    void linesToldTogetherInTheUsersLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<QString>("told");
+        const QString lines = "[+] 10.0.0.1 - Quendra Basic, [+] 10.0.0.2 - Quendra Basic";
+        QTest::newRow("German, two") << "de" << 2 << "2 Geräte gefunden: " + lines + ". Suche abgeschlossen.";
+        QTest::newRow("French, two") << "fr" << 2 << "2 appareils trouvés\u00a0: " + lines + ". Analyse terminée.";
+        QTest::newRow("Polish, two") << "pl" << 2 << "Znaleziono 2 urządzenia: " + lines + ". Skanowanie zakończone.";
+        QTest::newRow("Polish, 25") << "pl" << 25 << "Znaleziono 25 urządzeń. Skanowanie zakończone.";
+        QTest::newRow("Polish, 254") << "pl" << 254 << "Znaleziono 254 urządzenia. Skanowanie zakończone.";
+    }
+    void linesToldTogetherInTheUsersLanguage() {
+        QFETCH(QString, language);
+        QFETCH(int, devices);
+        QFETCH(QString, told);
+        auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
+        qt::installTranslations(*qApp, {language});
+        QList<std::pair<QString, qt::Announcer::Kind>> lines;
+        for (int i = 1; i <= devices; ++i)
+            lines.append({QStringLiteral("[+] 10.0.0.%1 - Quendra Basic").arg(i),
+                          qt::Announcer::Kind::Device});
+        lines.append({QString::fromStdString(presentation::statusText({{}, {}, "Scan complete."})),
+                      qt::Announcer::Kind::Status});
+        QCOMPARE(qt::Announcer::told(lines), told);
+    }
+
+    // A sweep's own lines: the device and the end, heard whether they come together or not.
+    void screenReadersHearASweep() {
+        SKIP_WITHOUT_PRIVATE_NETWORK();
+        loopback::Server basic(Reply{{{0ms, "Quendra Basic\n"}}}, "127.0.0.23", 80);
+        QStringList told;
+        scan(QStringLiteral("127.0.0"), Tap::Enter);
+        QTRY_VERIFY_WITH_TIMEOUT(scrollArea()->findChild<qt::Announcer*>(), 5000);
+        connect(scrollArea()->findChild<qt::Announcer*>(), &qt::Announcer::announced, this,
+                [&](const QString& text) { told << text; });
+        QTRY_COMPARE_WITH_TIMEOUT(told.join(". "),
+                                  QStringLiteral("[+] 127.0.0.23 - Quendra Basic. Scan complete."),
+                                  10000);
+        QVERIFY(entry()->hasFocus()); // where the user left it
+    }
+
+    // A device line reached by Tab is a link to a screen reader, named by what it shows and
+    // described by what it adds, never by its URL; pressing it opens its page.
+    void deviceLineIsALinkToScreenReaders() {
+        auto* box = scrollArea()->widget();
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.24", "Trevix Sensor", {}});
+        qt::appendResultLine(box, scrollArea(),
+                             {"192.168.1.23", "Quendra Basic", {}, "3C:71:BF:12:34:56"});
+        qt::appendResultLine(box, scrollArea(), {"192.168.1.23", {}, {}, {}, "kitchen.lan"});
+        auto* plain = QAccessible::queryAccessibleInterface(lines().at(0));
+        QCOMPARE(plain->role(), QAccessible::Link);
+        QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("[+] 192.168.1.24 - Trevix Sensor"));
+        QCOMPARE(plain->text(QAccessible::Description), QString());
+        QVERIFY(plain->state().focusable);
+        auto* full = QAccessible::queryAccessibleInterface(lines().at(1));
+        QCOMPARE(full->role(), QAccessible::Link);
+        QCOMPARE(full->text(QAccessible::Description),
+                 QStringLiteral("Hardware address 3C:71:BF:12:34:56\nName kitchen.lan"));
+        QVERIFY(full->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        full->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl("http://192.168.1.23")});
+        // A status line stays plain text.
+        qt::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
+        QCOMPARE(QAccessible::queryAccessibleInterface(lines().at(2))->role(),
+                 QAccessible::StaticText);
     }
 
     void secondTapRestartsTheList() {
