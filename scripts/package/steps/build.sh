@@ -28,8 +28,10 @@ if [[ "$host_arch" != "$arch" ]]; then
     options+=(--no-run-piuparts --no-run-autopkgtest)
 else
     if has_step piuparts; then
+        # sbuild runs it through sudo, or as root with sbuild's own PATH, which lacks the
+        # chroot piuparts calls.
         root_arg=()
-        ((EUID != 0)) || root_arg=(--piuparts-root-arg=)
+        ((EUID != 0)) || root_arg=(--piuparts-root-arg=env --piuparts-root-arg=PATH=/usr/sbin:/usr/bin:/sbin:/bin)
         options+=(--run-piuparts "${root_arg[@]}" --piuparts-opt=--distribution="$release"
             --piuparts-opt="--mirror=$mirror main" --piuparts-opt=--basetgz="$minbase"
             --piuparts-opt=--no-eatmydata)
