@@ -2,8 +2,8 @@
 # One leg of scripts/package.sh: LEG (RELEASE, or RELEASE:ARCH) with the steps it runs, its
 # row of scripts/package/legs less what other legs of the run do. Makes the roots it needs
 # and its source package, then runs each step that has a script, scripts/package/steps/
-# STEP.sh, in turn; those that have none are run by the one before them (lintian, piuparts
-# and autopkgtest by build; installed and suite by autopkgtest or emulated).
+# STEP.sh, in turn; lintian, installed and suite have none, being what build, autopkgtest
+# and emulated run.
 # Exits non-zero on the first failure, with 75 where its release is under development and
 # cannot be built on right now.
 # Usage (from scripts/package.sh, which exports mirror, snapshot, orig and roots_only):
