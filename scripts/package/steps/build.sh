@@ -25,8 +25,7 @@ pass_to() {
     done
 }
 
-# Each check runs where the row names it, whatever sbuild's settings on this machine say.
-options=(--no-run-lintian --no-run-piuparts --no-run-autopkgtest) profiles=nocheck build_options=nocheck
+options=() profiles=nocheck build_options=nocheck
 if [[ "$host_arch" != "$arch" ]]; then
     options+=(--host="$host_arch" "${machine_cross_build_options[@]}")
     profiles=cross,nocheck
@@ -56,6 +55,10 @@ if has_step autopkgtest; then
         -- unshare --release "$release" --tarball "$minbase"
 fi
 ! has_step lintian || options+=(--run-lintian --lintian-opts="-EIL +pedantic --fail-on error,warning")
+# Each check runs where the row names it, and only there, whatever sbuild's settings here say.
+for check in lintian piuparts autopkgtest; do
+    has_step "$check" || options+=("--no-run-$check")
+done
 
 echo "== building $(basename "$dsc" .dsc) for Debian $release on $host_arch (sbuild; log in $log)"
 status=0
