@@ -93,6 +93,7 @@ timed() {
 run_leg() {
     {
         printf '%s' "${notes[$1]:-}"
+        # shellcheck disable=SC2086 # one step a word
         bash scripts/package/leg.sh "$1" ${leg_steps[$1]}
     } 2>&1 | timed
 }
