@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # build: sbuild builds the leg's source package in a root of its release, in a user
 # namespace, natively or cross (--host) for another architecture, as Debian's own CI
-# cross-builds; then, each as the leg's row says, the release's lintian must report no
-# error or warning, piuparts installs and purges the package in a fresh minimal root, and
-# autopkgtest runs debian/tests in another one (with autopkgtest's unshare backend), its
-# installed-program test and, where the row has suite, the whole suite as root (their
-# steps, piuparts.sh and autopkgtest.sh, show what they said). sbuild never runs the suite
-# itself, which needs root for its network namespaces: a cross build whose leg runs it
+# cross-builds; then, each where the leg's row names it, the release's lintian must report
+# no error or warning, piuparts installs and purges the package in a fresh minimal root,
+# and autopkgtest runs debian/tests in another (its unshare backend): the installed
+# program's test, and the whole suite as root where the row has suite (steps/piuparts.sh
+# and steps/autopkgtest.sh show what they found). The package's own build never runs the
+# suite, which needs root for its network namespaces: a cross build whose leg runs it
 # under emulation builds it (no nocheck profile) and hands the built tree out for
 # steps/emulated.sh.
 set -euo pipefail
@@ -32,7 +32,9 @@ if [[ "$host_arch" != "$arch" ]]; then
     if has_step suite; then
         echo "== the test suite runs on $host_arch under emulation below; built with it"
         profiles=cross build_options=
-        options+=(--purge-build=never --post-build-commands="$checkout/scripts/package/hooks/hand-out-built-tree.sh $out/built-tree.tar %SBUILD_PKGBUILD_DIR %SBUILD_CHROOT_EXEC")
+        hand_out="$checkout/scripts/package/hooks/hand-out-built-tree.sh"
+        options+=(--purge-build=never
+            --post-build-commands="$hand_out $out/built-tree.tar %SBUILD_PKGBUILD_DIR %SBUILD_CHROOT_EXEC")
     fi
 fi
 if has_step piuparts; then
