@@ -5,9 +5,10 @@
 # another one named after it (trixie:arm64). scripts/package/legs is the table of legs and
 # the steps each runs; docs/packaging.md tells the whole of it.
 #
-# Usage: scripts/package.sh [--roots-only] [LEG...]
+# Usage: scripts/package.sh [--roots-only | --plan] [LEG...]
 #   --roots-only: stops once each leg's roots are made, a quick check that this machine can
 #   build for those releases at all.
+#   --plan: prints each leg with the steps it would run, a line each, and does nothing else.
 #   SUITE_RUNS_HERE=1 (as CI sets it): this machine's release leaves out the suite, which
 #   runs on this machine beside the build.
 # Exit status: 0 when every leg passed; 75 when the only failures were of releases under
@@ -18,11 +19,11 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/package/common.sh
 
-roots_only=false
-if [[ "${1:-}" == --roots-only ]]; then
-    roots_only=true
-    shift
-fi
+roots_only=false plan=false
+case "${1:-}" in
+--roots-only) roots_only=true && shift ;;
+--plan) plan=true && shift ;;
+esac
 . /etc/os-release
 legs=("${@:-$VERSION_CODENAME}")
 
@@ -57,6 +58,14 @@ while read -r doer does step for others; do
 done <scripts/package/legs
 if [[ "${SUITE_RUNS_HERE:-}" == 1 ]] && in_run "$VERSION_CODENAME"; then
     leave_out "$VERSION_CODENAME" suite "on this machine beside the build (SUITE_RUNS_HERE=1)"
+fi
+
+if $plan; then
+    for leg in "${legs[@]}"; do
+        # shellcheck disable=SC2086 # one step a word
+        echo "$leg" ${leg_steps[$leg]}
+    done
+    exit 0
 fi
 
 emulators=()
