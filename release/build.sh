@@ -20,10 +20,6 @@ unsigned="$1"
 shift
 legs=("$@")
 
-fail() {
-    echo "release: $*" >&2
-    exit 1
-}
 for name in GNUPGHOME SOFTHSM2_CONF $(compgen -e | grep '^RELEASE_' | grep -vx RELEASE_BASE_URL || true); do
     [[ -z "${!name:-}" ]] ||
         fail "the build runs where no key is: unset $name (scripts/release.sh signs in its own step)"
@@ -35,10 +31,7 @@ if [[ "${QUENDRA_KEYLESS:-}" != 1 ]]; then
 fi
 source scripts/windows-packages.sh
 bash scripts/install-missing.sh git xz-utils dpkg-dev "${windows_build_packages[@]}"
-if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then
-    git status --short >&2
-    fail "the work tree is not clean (above): a release is made from a commit alone"
-fi
+refuse_unclean_tree "a release is made from a commit alone"
 bash release/version.sh >/dev/null
 
 rm -rf "$unsigned"
@@ -66,8 +59,8 @@ scripts/package.sh "${legs[@]}" >"$work/packages" || status=$?
 ((status == 0 || status == 75)) ||
     fail "the Debian packages did not build or pass their checks (above): nothing is published"
 for leg in "${legs[@]}"; do
-    folder="build/debian/${leg/:/-}"
-    grep -qF "/$folder/" "$work/packages" || continue
+    folder="$(leg_folder "$leg")"
+    grep -qF "$folder/" "$work/packages" || continue
     mkdir -p "$unsigned/debian/$leg"
     for file in "$folder"/*.dsc "$folder"/*.orig.tar.* "$folder"/*.debian.tar.* "$folder"/*.buildinfo \
         "$folder"/*.deb; do

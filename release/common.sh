@@ -1,4 +1,6 @@
 # What the release's scripts and tests share; sourced, not run.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+fail_prefix="release: "
 
 # Exports the settings that sign with the test keys in FOLDER, made there first if need be
 # (release/test_keys.sh).
