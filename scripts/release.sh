@@ -58,11 +58,6 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-fail() {
-    echo "release: $*" >&2
-    exit 1
-}
-
 source release/common.sh
 
 step=both
@@ -124,10 +119,7 @@ fi
 bash scripts/install-missing.sh apt-utils gnupg sqv osslsigncode python3-yaml python3-jsonschema \
     xz-utils openssl dpkg-dev git wixl msitools python3-olefile
 
-if [[ -n "$(git status --porcelain --untracked-files=normal)" ]]; then
-    git status --short >&2
-    fail "the work tree is not clean (above): a release is made from a commit alone"
-fi
+refuse_unclean_tree "a release is made from a commit alone"
 # The files to sign, each as the build made it, from this very commit; or none, to re-sign.
 resign=false
 if [[ -f "$unsigned/SHA256SUMS" ]]; then
