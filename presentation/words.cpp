@@ -15,7 +15,17 @@ void useTranslator(Translator translator) {
 
 std::string translate(const char* context, const char* source) {
     auto translator = inUse.load();
-    return translator ? translator(context, source) : std::string(source);
+    return translator ? translator(context, source, -1) : std::string(source);
+}
+
+std::string translate(const char* context, const char* source, const char*, int count) {
+    auto translator = inUse.load();
+    auto text = translator ? translator(context, source, count) : std::string(source);
+    auto number = std::to_string(count);
+    for (auto at = text.find("%n"); at != std::string::npos;
+         at = text.find("%n", at + number.size()))
+        text.replace(at, 2, number);
+    return text;
 }
 
 std::string arg(std::string_view pattern, std::initializer_list<std::string_view> values) {

@@ -165,7 +165,7 @@ TEST(DeviceLine, TellsScreenReadersTheHardwareAddressAndTheWholeName) {
 TEST(StatusLine, SaysTheScanIsCompleteInTheLanguageInUse) {
     EXPECT_EQ(presentation::statusText({{}, {}, "Scan complete."}), "Scan complete.");
     EXPECT_EQ(presentation::statusText({{}, {}, "Invalid subnet"}), "Invalid subnet");
-    presentation::useTranslator([](const char* context, const char* source) {
+    presentation::useTranslator([](const char* context, const char* source, int) {
         return std::string(context) + "|" + source;
     });
     EXPECT_EQ(presentation::statusText({{}, {}, "Scan complete."}), "ResultLine|Scan complete.");
@@ -223,7 +223,7 @@ TEST(NetworkLine, ShowsItsInterfaceAsPlainTextAndCutsLongNamesWhereAsked) {
 }
 
 TEST(NetworkLine, SpeaksTheLanguageInUse) {
-    presentation::useTranslator([](const char* context, const char* source) {
+    presentation::useTranslator([](const char* context, const char* source, int) {
         std::string text = source;
         if (std::string(context) == "NetworkLine" && text == "Virtual")
             return std::string("Virtuell");

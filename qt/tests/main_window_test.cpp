@@ -4,6 +4,7 @@
 #include "ethernet_lab.h"
 #include "loopback.h"
 #include "name_responder.h"
+#include "presentation/announcements.h"
 #include "presentation/lines.h"
 #include "qt/announcer.h"
 #include "qt/main_window.h"
@@ -396,9 +397,9 @@ private slots:
         for (const auto& announcement : told)
             texts << announcement.text;
         QCOMPARE(texts, heard);
-        QVERIFY(told.first().at >= qt::Announcer::gatherTime.count());
+        QVERIFY(told.first().at >= presentation::gatherTime.count());
         for (qsizetype i = 1; i < told.size(); ++i) {
-            auto heardFor = qt::Announcer::timePerCharacter.count() * told[i - 1].text.size();
+            auto heardFor = presentation::timePerCharacter.count() * told[i - 1].text.size();
             QVERIFY2(told[i].at - told[i - 1].at >= std::max<qint64>(heardFor, 100),
                      qPrintable(QString::number(told[i].at - told[i - 1].at)));
         }
@@ -431,13 +432,13 @@ private slots:
         QFETCH(QString, told);
         auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
         qt::installTranslations(*qApp, {language});
-        QList<std::pair<QString, qt::Announcer::Kind>> lines;
+        std::vector<presentation::NewLine> lines;
         for (int i = 1; i <= devices; ++i)
-            lines.append({QStringLiteral("[+] 10.0.0.%1 - Quendra Basic").arg(i),
-                          qt::Announcer::Kind::Device});
-        lines.append({QString::fromStdString(presentation::statusText({{}, {}, "Scan complete."})),
-                      qt::Announcer::Kind::Status});
-        QCOMPARE(qt::Announcer::told(lines), told);
+            lines.push_back({"[+] 10.0.0." + std::to_string(i) + " - Quendra Basic",
+                             presentation::NewLine::Kind::Device});
+        lines.push_back({presentation::statusText({{}, {}, "Scan complete."}),
+                         presentation::NewLine::Kind::Status});
+        QCOMPARE(QString::fromStdString(presentation::toldTogether(lines)), told);
     }
 
     // A sweep's own lines: the device and the end, heard whether they come together or not.

@@ -4,6 +4,7 @@
 #include "discovery/sweep.h"
 #include "ethernet_lab.h"
 #include "loopback.h"
+#include "presentation/announcements.h"
 #include "recorded_properties.h"
 #include "windows/accessibility.h"
 #include "windows/help_menu.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -959,6 +961,68 @@ TEST(Languages, TakesTheFirstPreferredOneThatHasACatalogue) {
     };
     for (const auto& [preferred, chosen] : cases)
         EXPECT_EQ(windows::useLanguage(preferred), chosen);
+    windows::useLanguage({});
+}
+
+// Each count takes the plural form Qt's own catalogues give it in the language.
+TEST(Languages, CountAsEachLanguageDoes) {
+    struct Case {
+        const char* language;
+        std::vector<std::pair<int, std::size_t>> formOf; // count, form
+    };
+    const Case cases[] = {
+        {"de", {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {21, 1}, {254, 1}}},
+        {"es", {{0, 1}, {1, 0}, {2, 1}, {254, 1}}},
+        {"it", {{0, 1}, {1, 0}, {2, 1}, {254, 1}}},
+        {"nl", {{0, 1}, {1, 0}, {2, 1}, {254, 1}}},
+        {"fr", {{0, 0}, {1, 0}, {2, 1}, {254, 1}}},
+        {"pt_BR", {{0, 0}, {1, 0}, {2, 1}, {254, 1}}},
+        {"pl", {{0, 2},  {1, 0},  {2, 1},  {4, 1},   {5, 2},   {11, 2},  {12, 2}, {14, 2},
+                {20, 2}, {21, 2}, {22, 1}, {24, 1},  {25, 2},  {101, 2}, {102, 1}, {112, 2},
+                {122, 1}, {254, 1}}},
+        {"sv", {{0, 1}, {1, 0}, {2, 1}}}, // a language without a rule of its own
+    };
+    for (const auto& [language, formOf] : cases)
+        for (const auto& [count, form] : formOf)
+            EXPECT_EQ(windows::pluralForm(language, count), form) << language << " " << count;
+}
+
+// A counted text keeps every plural form of its language, and is heard in the right one.
+TEST(Languages, KeepEachPluralFormOfTheirCatalogues) {
+    for (const auto& catalogue :
+         std::span(windows::builtInCatalogues, windows::builtInCatalogueCount)) {
+        auto forms = windows::pluralFormCount(catalogue.language);
+        for (const auto& translation : catalogue.translations) {
+            auto given = std::ranges::count_if(translation.forms, [](auto* form) { return form; });
+            if (std::string_view(translation.source).find("%n") != std::string_view::npos)
+                EXPECT_EQ(static_cast<std::size_t>(given), forms)
+                    << catalogue.language << ": " << translation.source;
+            else
+                EXPECT_EQ(given, 1) << catalogue.language << ": " << translation.source;
+        }
+    }
+    struct Case {
+        const wchar_t* language;
+        int devices;
+        std::string told;
+    };
+    const Case cases[] = {
+        {L"pl-PL", 2, "Znaleziono 2 urządzenia: "},
+        {L"pl-PL", 25, "Znaleziono 25 urządzeń"},
+        {L"pl-PL", 254, "Znaleziono 254 urządzenia"},
+        {L"fr-FR", 2, "2 appareils trouvés\u00a0: "},
+        {L"de-DE", 6, "6 Geräte gefunden"},
+        {L"en-US", 6, "6 devices found"},
+    };
+    for (const auto& [language, devices, told] : cases) {
+        windows::useLanguage({language});
+        std::vector<presentation::NewLine> lines;
+        for (int i = 1; i <= devices; ++i)
+            lines.push_back({"[+] 10.0.0." + std::to_string(i) + " - Quendra Basic",
+                             presentation::NewLine::Kind::Device});
+        EXPECT_EQ(presentation::toldTogether(lines).substr(0, told.size()), told)
+            << narrow(language) << " " << devices;
+    }
     windows::useLanguage({});
 }
 
