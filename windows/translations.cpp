@@ -12,36 +12,6 @@ namespace {
 
 const Catalogue* inUse = nullptr;
 
-// Each language's plural forms by count, as Qt's lrelease writes them into its catalogues.
-struct PluralRule {
-    std::string_view language;
-    std::size_t forms;
-    std::size_t (*formOf)(int count);
-};
-std::size_t oneOrOther(int count) {
-    return count == 1 ? 0 : 1;
-}
-std::size_t upToOneOrOther(int count) {
-    return count <= 1 ? 0 : 1;
-}
-std::size_t polish(int count) {
-    auto tens = count % 100;
-    return count == 1                                                          ? 0
-           : count % 10 >= 2 && count % 10 <= 4 && !(tens >= 10 && tens <= 20) ? 1
-                                                                               : 2;
-}
-constexpr PluralRule pluralRules[] = {
-    {"fr", 2, upToOneOrOther},
-    {"pt_BR", 2, upToOneOrOther},
-    {"pl", 3, polish},
-};
-constexpr PluralRule otherLanguages{"", 2, oneOrOther};
-
-const PluralRule& pluralRuleOf(std::string_view language) {
-    auto found = std::ranges::find(pluralRules, language, &PluralRule::language);
-    return found == std::end(pluralRules) ? otherLanguages : *found;
-}
-
 const Catalogue* catalogueOf(std::string_view language) {
     std::span catalogues(builtInCatalogues, builtInCatalogueCount);
     auto found = std::ranges::find(catalogues, language, &Catalogue::language);
@@ -56,21 +26,13 @@ const char* translated(const char* context, const char* source, int count = -1) 
         if (std::string_view(translation.context) != context ||
             std::string_view(translation.source) != source)
             continue;
-        auto form = count < 0 ? 0 : pluralForm(inUse->language, count);
+        auto form = count < 0 ? 0 : presentation::pluralForm(inUse->language, count);
         return translation.forms.at(form) ? translation.forms.at(form) : translation.forms[0];
     }
     return source;
 }
 
 } // namespace
-
-std::size_t pluralForm(std::string_view language, int count) {
-    return pluralRuleOf(language).formOf(count);
-}
-
-std::size_t pluralFormCount(std::string_view language) {
-    return pluralRuleOf(language).forms;
-}
 
 std::vector<std::wstring> userLanguages() {
     ULONG count = 0;

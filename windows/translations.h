@@ -19,7 +19,7 @@ struct Translation {
     const char* context;
     const char* source;
     /// Its text; for a text counted by %n, each of its language's plural forms in the order
-    /// of pluralForm(), the others null.
+    /// of presentation::pluralForm(), the others null.
     std::array<const char*, mostPluralForms> forms;
 };
 
@@ -31,14 +31,6 @@ struct Catalogue {
 /// Made at build time from translations/*.ts.
 extern const Catalogue builtInCatalogues[];
 extern const std::size_t builtInCatalogueCount;
-
-/// Which of `language`'s plural forms a text counted by `count` takes, as Qt's own
-/// catalogues choose it: "de", "es", "it", "nl" and any language without a rule of its own
-/// one for 1 and another for the rest; "fr" and "pt_BR" one for 0 and 1; "pl" one for 1,
-/// one for 2-4, 22-24, 32-34... (not 12-14) and one for the rest.
-std::size_t pluralForm(std::string_view language, int count);
-/// How many plural forms `language` has.
-std::size_t pluralFormCount(std::string_view language);
 
 /// The user's preferred languages for Windows' own texts, first first ("de-DE", "en-US").
 std::vector<std::wstring> userLanguages();

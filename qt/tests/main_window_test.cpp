@@ -6,6 +6,7 @@
 #include "name_responder.h"
 #include "presentation/announcements.h"
 #include "presentation/lines.h"
+#include "presentation/words.h"
 #include "qt/announcer.h"
 #include "qt/main_window.h"
 #include "qt/results_list.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <tuple>
@@ -439,6 +442,34 @@ private slots:
         lines.push_back({presentation::statusText({{}, {}, "Scan complete."}),
                          presentation::NewLine::Kind::Status});
         QCOMPARE(QString::fromStdString(presentation::toldTogether(lines)), told);
+    }
+
+    // The plural rules a window without Qt's catalogues counts by (presentation::pluralForm)
+    // are Qt's own: the counts Qt gives one form of a text, and only those, share a rule's.
+    void pluralFormsAreQtsOwn_data() {
+        QTest::addColumn<QString>("language");
+        for (const auto* language : {"de", "es", "fr", "it", "nl", "pl", "pt_BR"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void pluralFormsAreQtsOwn() {
+        QFETCH(QString, language);
+        auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
+        qt::installTranslations(*qApp, {language});
+        std::map<std::size_t, QString> forms;
+        for (int count = 0; count <= 1000; ++count) {
+            auto form =
+                QCoreApplication::translate("Announcements", "%n devices found", nullptr, count)
+                    .replace(QString::number(count), QStringLiteral("%n"));
+            auto known =
+                forms.try_emplace(presentation::pluralForm(language.toStdString(), count), form)
+                    .first;
+            QVERIFY2(known->second == form, qPrintable(QString::number(count)));
+        }
+        QCOMPARE(forms.size(), presentation::pluralFormCount(language.toStdString()));
+        QSet<QString> distinct;
+        for (const auto& [number, form] : forms)
+            distinct.insert(form);
+        QCOMPARE(qsizetype(distinct.size()), qsizetype(forms.size()));
     }
 
     // A sweep's own lines: the device and the end, heard whether they come together or not.

@@ -5,6 +5,7 @@
 #include "ethernet_lab.h"
 #include "loopback.h"
 #include "presentation/announcements.h"
+#include "presentation/words.h"
 #include "recorded_properties.h"
 #include "windows/accessibility.h"
 #include "windows/help_menu.h"
@@ -1045,34 +1046,12 @@ TEST(Languages, TakesTheFirstPreferredOneThatHasACatalogue) {
     windows::useLanguage({});
 }
 
-// Each count takes the plural form Qt's own catalogues give it in the language.
-TEST(Languages, CountAsEachLanguageDoes) {
-    struct Case {
-        const char* language;
-        std::vector<std::pair<int, std::size_t>> formOf; // count, form
-    };
-    const Case cases[] = {
-        {"de", {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {21, 1}, {254, 1}}},
-        {"es", {{0, 1}, {1, 0}, {2, 1}, {254, 1}}},
-        {"it", {{0, 1}, {1, 0}, {2, 1}, {254, 1}}},
-        {"nl", {{0, 1}, {1, 0}, {2, 1}, {254, 1}}},
-        {"fr", {{0, 0}, {1, 0}, {2, 1}, {254, 1}}},
-        {"pt_BR", {{0, 0}, {1, 0}, {2, 1}, {254, 1}}},
-        {"pl", {{0, 2},  {1, 0},  {2, 1},  {4, 1},   {5, 2},   {11, 2},  {12, 2}, {14, 2},
-                {20, 2}, {21, 2}, {22, 1}, {24, 1},  {25, 2},  {101, 2}, {102, 1}, {112, 2},
-                {122, 1}, {254, 1}}},
-        {"sv", {{0, 1}, {1, 0}, {2, 1}}}, // a language without a rule of its own
-    };
-    for (const auto& [language, formOf] : cases)
-        for (const auto& [count, form] : formOf)
-            EXPECT_EQ(windows::pluralForm(language, count), form) << language << " " << count;
-}
-
-// A counted text keeps every plural form of its language, and is heard in the right one.
+// A counted text keeps every plural form of its language (presentation::pluralForm), and
+// is heard in the right one.
 TEST(Languages, KeepEachPluralFormOfTheirCatalogues) {
     for (const auto& catalogue :
          std::span(windows::builtInCatalogues, windows::builtInCatalogueCount)) {
-        auto forms = windows::pluralFormCount(catalogue.language);
+        auto forms = presentation::pluralFormCount(catalogue.language);
         for (const auto& translation : catalogue.translations) {
             auto given = std::ranges::count_if(translation.forms, [](auto* form) { return form; });
             if (std::string_view(translation.source).find("%n") != std::string_view::npos)
