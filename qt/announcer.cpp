@@ -1,25 +1,13 @@
 #include "qt/announcer.h"
 
 #include <QAccessible>
-#include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 
 namespace qt {
-namespace {
 
-// Sentences one after the other, each ended by a full stop unless it ends in punctuation.
-QString joinedSentences(const QStringList& sentences) {
-    QString joined;
-    for (const auto& sentence : sentences) {
-        if (!joined.isEmpty())
-            joined += joined.back().isPunct() ? QStringLiteral(" ") : QStringLiteral(". ");
-        joined += sentence;
-    }
-    return joined;
-}
-
-} // namespace
+using Clock = presentation::Announcements::Clock;
 
 Announcer::Announcer(QObject* source) : QObject(source), source(source) {
     timer.setSingleShot(true);
@@ -29,43 +17,21 @@ Announcer::Announcer(QObject* source) : QObject(source), source(source) {
 }
 
 void Announcer::add(const QString& text, Kind kind) {
-    pending.append({text, kind});
-    if (!timer.isActive())
-        timer.start(std::max(gatherTime, std::chrono::milliseconds(quietUntil.remainingTime())));
+    if (announcements.add({text.toStdString(), kind}, Clock::now()))
+        startTimer();
 }
 
-QString Announcer::told(const QList<std::pair<QString, Kind>>& lines) {
-    QStringList sentences;
-    QStringList devices;
-    auto tellDevices = [&] {
-        if (devices.size() == 1)
-            sentences << devices.first();
-        else if (devices.size() > longestListTold)
-            //: Told to screen readers for many devices found at once, which the list shows.
-            sentences << tr("%n devices found", nullptr, int(devices.size()));
-        else if (!devices.isEmpty())
-            //: Told to screen readers for a few devices found at once: "3 devices found:
-            //: [+] 192.168.1.23 - Quendra Basic, [+] 192.168.1.24 - Trevix Sensor, ..."
-            sentences << tr("%n devices found: %1", nullptr, int(devices.size()))
-                             .arg(devices.join(QStringLiteral(", ")));
-        devices.clear();
-    };
-    for (const auto& [text, kind] : lines) {
-        if (kind == Kind::Device) {
-            devices << text;
-        } else {
-            tellDevices();
-            sentences << text;
-        }
-    }
-    tellDevices();
-    return joinedSentences(sentences);
+void Announcer::startTimer() {
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(announcements.due() - Clock::now());
+    timer.start(std::max(wait, std::chrono::milliseconds(0)));
 }
 
 void Announcer::announcePending() {
-    auto text = told(pending);
-    pending.clear();
-    quietUntil.setRemainingTime(timePerCharacter * text.size());
+    if (Clock::now() < announcements.due()) {
+        startTimer();
+        return;
+    }
+    auto text = QString::fromStdString(announcements.take(Clock::now()));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(source, text);
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);

@@ -26,8 +26,8 @@ QTranslator* installCatalogue(QCoreApplication& app, const QString& name, const 
 
 QString installTranslations(QCoreApplication& app, const QStringList& uiLanguages) {
     // What both windows present, in the language of the catalogues installed here.
-    presentation::useTranslator([](const char* context, const char* source) {
-        return QCoreApplication::translate(context, source).toStdString();
+    presentation::useTranslator([](const char* context, const char* source, int count) {
+        return QCoreApplication::translate(context, source, nullptr, count).toStdString();
     });
     for (const auto& wanted : uiLanguages) {
         QLocale locale(wanted);

@@ -168,7 +168,7 @@ Vindt apparaten van %2</translation>
     </message>
 </context>
 <context>
-    <name>qt::Announcer</name>
+    <name>Announcements</name>
     <message numerus="yes">
         <source>%n devices found</source>
         <extracomment>Told to screen readers for many devices found at once, which the list shows.</extracomment>

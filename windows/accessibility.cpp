@@ -37,13 +37,12 @@ void setText(HWND control, const MSAAPROPID& property, const std::wstring& text,
                                    text.c_str());
 }
 
-void setNumber(HWND control, const MSAAPROPID& property, long number) {
+void setNumber(HWND control, const MSAAPROPID& property, long number, DWORD child = CHILDID_SELF) {
     VARIANT value{};
     value.vt = VT_I4;
     value.lVal = number;
     if (auto* properties = service())
-        properties->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property,
-                                value);
+        properties->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), child, property, value);
 }
 
 } // namespace
@@ -66,8 +65,8 @@ void setAccessibleDescription(HWND control, const std::wstring& description, DWO
     }
 }
 
-void setAccessibleRole(HWND control, long role) {
-    setNumber(control, PROPID_ACC_ROLE, role);
+void setAccessibleRole(HWND control, long role, DWORD child) {
+    setNumber(control, PROPID_ACC_ROLE, role, child);
 }
 
 void setMenuItemName(HMENU menu, UINT item, const std::wstring& name) {
@@ -81,9 +80,9 @@ void clearMenuItemName(HMENU menu, UINT item) {
         properties->ClearHmenuProps(menu, item, name, 1);
 }
 
-void clearAccessibleProperties(HWND control) {
+void clearAccessibleProperties(HWND control, DWORD child) {
     if (auto* service = windows::service())
-        service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties,
+        service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), child, properties,
                                 std::size(properties));
 }
 

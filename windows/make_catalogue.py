@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes the Windows program's catalogues as C++, from the windows' Qt catalogues
-(translations/quendra-finder_LANGUAGE.ts), so that a text is translated once for both.
+(translations/quendra-finder_LANGUAGE.ts), so that a text is translated once for both. A
+text counted by %n keeps each of its plural forms, in the catalogue's order, which
+windows/translations.cpp picks from by the language's rule.
 
 Usage: make_catalogue.py OUTPUT.cpp CATALOGUE.ts...
 """
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
+
+MOST_PLURAL_FORMS = 3  # mostPluralForms in windows/translations.h
 
 
 def literal(text):
@@ -24,8 +28,15 @@ def entries(path):
             translation = message.find('translation')
             if translation is None or translation.get('type') in ('unfinished', 'obsolete', 'vanished'):
                 continue
-            if translation.text:
-                yield name, message.findtext('source'), translation.text
+            if message.get('numerus') == 'yes':
+                forms = [form.text for form in translation.iter('numerusform')]
+                if len(forms) > MOST_PLURAL_FORMS:
+                    sys.exit('%s: %d plural forms of "%s", more than windows/translations.h keeps'
+                             % (path, len(forms), message.findtext('source')))
+            else:
+                forms = [translation.text]
+            if forms and all(forms):
+                yield name, message.findtext('source'), forms
 
 
 def main(output, catalogues):
@@ -36,7 +47,9 @@ def main(output, catalogues):
         language = re.fullmatch(r'.*quendra-finder_(\w+)\.ts', path).group(1)
         names.append(language)
         lines.append('constexpr Translation %s[] = {' % language)
-        lines += ['    {%s, %s, %s},' % tuple(map(literal, entry)) for entry in entries(path)]
+        lines += ['    {%s, %s, {%s}},' % (literal(context), literal(source),
+                                           ', '.join(map(literal, forms)))
+                  for context, source, forms in entries(path)]
         lines += ['};', '']
     lines += ['} // namespace', '', 'const Catalogue builtInCatalogues[] = {']
     lines += ['    {"%s", %s},' % (language, language) for language in names]

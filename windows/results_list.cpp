@@ -12,6 +12,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -19,6 +21,9 @@ namespace windows {
 namespace {
 
 constexpr UINT_PTR listSubclassId = 1;
+// The list's timer for what waits to be told; far from the small numbers of the list
+// view's own timers.
+constexpr UINT_PTR announcementTimer = 0x5146;
 enum CopyCommand : UINT {
     copyAddressCommand = 1,
     copyLinkCommand,
@@ -134,6 +139,12 @@ LRESULT CALLBACK ResultsList::listProc(HWND list, UINT message, WPARAM wParam, L
     case WM_CONTEXTMENU:
         results.showCopyMenu(lParam);
         return 0;
+    case WM_TIMER:
+        if (wParam == announcementTimer) {
+            results.announceWaiting();
+            return 0;
+        }
+        break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(list, listProc, listSubclassId);
         break;
@@ -142,7 +153,8 @@ LRESULT CALLBACK ResultsList::listProc(HWND list, UINT message, WPARAM wParam, L
 }
 
 void ResultsList::onParentDestroyed() {
-    forgetDescriptions();
+    KillTimer(list, announcementTimer);
+    forgetLineProperties();
     clearAccessibleProperties(list);
     clearAccessibleProperties(liveRegion);
 }
@@ -182,14 +194,14 @@ void ResultsList::fitColumn() {
         ListView_SetColumnWidth(list, 0, lineWidth);
 }
 
-void ResultsList::forgetDescriptions() {
+void ResultsList::forgetLineProperties() {
     for (int line = 0; line < ListView_GetItemCount(list); ++line)
-        if (auto* device = deviceAt(line); device && !descriptionOf(*device).empty())
-            setAccessibleDescription(list, {}, static_cast<DWORD>(line + 1));
+        if (deviceAt(line))
+            clearAccessibleProperties(list, static_cast<DWORD>(line + 1));
 }
 
 void ResultsList::clear() {
-    forgetDescriptions();
+    forgetLineProperties();
     ListView_DeleteAllItems(list);
     devices.clear();
     fitColumn();
@@ -197,7 +209,7 @@ void ResultsList::clear() {
 
 void ResultsList::appendPlainLine(const std::wstring& text) {
     append(text, 0);
-    announce(text);
+    announce(narrow(text), presentation::NewLine::Kind::Status);
 }
 
 void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& results) {
@@ -205,7 +217,6 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
         return;
     // Drawn and scrolled once for all the lines: one by one, each would cost a paint.
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    std::wstring heard;
     bool linesAdded = false, namesShown = false;
     for (const auto& res : results) {
         if (res.kind() == discovery::ScanResult::Kind::Name) {
@@ -213,32 +224,30 @@ void ResultsList::appendResultLines(const std::vector<discovery::ScanResult>& re
             continue;
         }
         linesAdded = true;
-        std::wstring text;
-        LPARAM device = 0;
-        if (res.kind() == discovery::ScanResult::Kind::Device) {
-            devices.push_back(presentation::deviceLine(res));
-            device = static_cast<LPARAM>(devices.size());
-            text = widen(devices.back().text);
-        } else {
-            text = widen(presentation::statusText(res));
+        if (res.kind() == discovery::ScanResult::Kind::Status) {
+            auto text = presentation::statusText(res);
+            append(widen(text), 0);
+            announce(std::move(text), presentation::NewLine::Kind::Status);
+            continue;
         }
-        append(text, device);
-        heard += (heard.empty() ? L"" : L"\n") + text;
+        devices.push_back(presentation::deviceLine(res));
+        const auto& device = devices.back();
+        append(widen(device.text), static_cast<LPARAM>(devices.size()));
+        auto child = static_cast<DWORD>(ListView_GetItemCount(list));
+        setAccessibleRole(list, ROLE_SYSTEM_LINK, child);
         if (!res.HardwareAddress.empty()) {
-            int line = ListView_GetItemCount(list) - 1;
             auto hardwareAddress = widen(res.HardwareAddress);
-            ListView_SetItemText(list, line, hardwareAddressColumn, hardwareAddress.data());
-            setAccessibleDescription(list, descriptionOf(devices.back()),
-                                     static_cast<DWORD>(line + 1));
+            ListView_SetItemText(list, static_cast<int>(child) - 1, hardwareAddressColumn,
+                                 hardwareAddress.data());
+            setAccessibleDescription(list, descriptionOf(device), child);
         }
+        announce(device.text, presentation::NewLine::Kind::Device);
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     // A vertical scroll bar may have come, and narrowed the list; a name may be wider.
     fitColumn();
-    if (linesAdded) {
+    if (linesAdded)
         ListView_EnsureVisible(list, ListView_GetItemCount(list) - 1, FALSE);
-        announce(heard);
-    }
     if (linesAdded || namesShown)
         InvalidateRect(list, nullptr, TRUE);
 }
@@ -272,8 +281,27 @@ void ResultsList::append(const std::wstring& text, LPARAM device) {
     ListView_InsertItem(list, &item);
 }
 
-void ResultsList::announce(const std::wstring& text) {
-    windows::announce(liveRegion, text);
+void ResultsList::announce(std::string text, presentation::NewLine::Kind kind) {
+    if (announcements.add({std::move(text), kind}, presentation::Announcements::Clock::now()))
+        setAnnouncementTimer();
+}
+
+void ResultsList::setAnnouncementTimer() {
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        announcements.due() - presentation::Announcements::Clock::now());
+    SetTimer(list, announcementTimer, static_cast<UINT>(std::max<std::int64_t>(wait.count(), 0)),
+             nullptr);
+}
+
+void ResultsList::announceWaiting() {
+    auto now = presentation::Announcements::Clock::now();
+    // A timer may fire early, and announcements closer than 0.1 s are dropped.
+    if (now < announcements.due()) {
+        setAnnouncementTimer();
+        return;
+    }
+    KillTimer(list, announcementTimer);
+    windows::announce(liveRegion, widen(announcements.take(now)));
 }
 
 const presentation::DeviceLine* ResultsList::deviceAt(int line) const {
@@ -338,7 +366,8 @@ void ResultsList::showCopyMenu(LPARAM where) {
         AppendMenuW(menu, MF_STRING, copyHardwareAddressCommand,
                     translate("ResultsList", "Copy &Hardware Address").c_str());
     if (!device->hostName.empty())
-        AppendMenuW(menu, MF_STRING, copyNameCommand, translate("ResultsList", "Copy &Name").c_str());
+        AppendMenuW(menu, MF_STRING, copyNameCommand,
+                    translate("ResultsList", "Copy &Name").c_str());
     auto chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
                                    GetAncestor(list, GA_ROOT), nullptr);
     DestroyMenu(menu);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "discovery/scan_result.h"
+#include "presentation/announcements.h"
 #include "presentation/lines.h"
 
 #include <asio/awaitable.hpp>
 
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include <functional>
 #include <mutex>
@@ -46,11 +46,12 @@ asio::awaitable<void> pumpResults(discovery::ResultsChannel& resultsChan, Result
                                   HWND window);
 
 /// The results list: a list view with a line per result. A device line looks and works as
-/// a link: a click, or Enter on it, opens the device's page; Ctrl+C, or its context menu,
-/// copies its address or link. Beside it, in columns of their own, are the device's hardware
-/// address when it is known and its name once found, each also in the line's tooltip, in
-/// its description for screen readers and in its context menu. Each line added is read out
-/// by screen readers, politely; a name filling in on a line is not.
+/// a link, and is one to screen readers: a click, or Enter on it, opens the device's page;
+/// Ctrl+C, or its context menu, copies its address or link. Beside it, in columns of their
+/// own, are the device's hardware address when it is known and its name once found, each
+/// also in the line's tooltip, in its description for screen readers and in its context
+/// menu. Each line added is read out by screen readers, politely, lines that come together
+/// told together (presentation/announcements.h); a name filling in on a line is not.
 class ResultsList {
 public:
     ResultsList(HWND parent, int id, UrlOpener openUrl);
@@ -90,18 +91,21 @@ private:
     void append(const std::wstring& text, LPARAM device);
     /// Fills in a device's name on its newest line; whether the list shows that line.
     bool showHostName(const discovery::ScanResult& res);
-    /// Takes the lines' descriptions away, before the lines go.
-    void forgetDescriptions();
+    /// Takes what screen readers are told of the lines away, before the lines go.
+    void forgetLineProperties();
     std::optional<LRESULT> onCustomDraw(NMLVCUSTOMDRAW& draw);
     void describeToolTip(NMLVGETINFOTIPW& tip) const;
-    void announce(const std::wstring& text);
+    void announce(std::string text, presentation::NewLine::Kind kind);
+    void setAnnouncementTimer();
+    void announceWaiting();
     const presentation::DeviceLine* deviceAt(int line) const;
     void openLine(int line);
     void copy(int line, Copy what);
     void showCopyMenu(LPARAM where);
 
     HWND list;
-    HWND liveRegion; // what screen readers read as each line comes
+    HWND liveRegion; // what screen readers read as lines come
+    presentation::Announcements announcements;
     UrlOpener openUrl;
     std::vector<presentation::DeviceLine>
         devices; // a device line's item data: its index here, plus one

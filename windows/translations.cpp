@@ -18,13 +18,16 @@ const Catalogue* catalogueOf(std::string_view language) {
     return found == catalogues.end() ? nullptr : &*found;
 }
 
-// `source` in the language in use, in UTF-8.
-const char* translated(const char* context, const char* source) {
-    if (inUse) {
-        for (const auto& translation : inUse->translations)
-            if (std::string_view(translation.context) == context &&
-                std::string_view(translation.source) == source)
-                return translation.text;
+// `source` in the language in use, in UTF-8; counted by `count` unless it is -1.
+const char* translated(const char* context, const char* source, int count = -1) {
+    if (!inUse)
+        return source;
+    for (const auto& translation : inUse->translations) {
+        if (std::string_view(translation.context) != context ||
+            std::string_view(translation.source) != source)
+            continue;
+        auto form = count < 0 ? 0 : presentation::pluralForm(inUse->language, count);
+        return translation.forms.at(form) ? translation.forms.at(form) : translation.forms[0];
     }
     return source;
 }
@@ -50,8 +53,8 @@ std::vector<std::wstring> userLanguages() {
 std::string useLanguage(const std::vector<std::wstring>& preferred) {
     inUse = nullptr;
     // What both windows present, in the same language as this window's own words.
-    presentation::useTranslator([](const char* context, const char* source) {
-        return std::string(translated(context, source));
+    presentation::useTranslator([](const char* context, const char* source, int count) {
+        return std::string(translated(context, source, count));
     });
     for (const auto& wanted : preferred) {
         // "pt-BR" tries pt_BR, then pt; "zh-Hans-CN" tries zh_CN, then zh.
@@ -91,8 +94,8 @@ std::wstring arg(std::wstring_view pattern, std::initializer_list<std::wstring_v
 std::wstring widen(std::string_view utf8) {
     if (utf8.empty())
         return {};
-    auto size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+    auto size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
     return text;
@@ -101,8 +104,8 @@ std::wstring widen(std::string_view utf8) {
 std::string narrow(std::wstring_view text) {
     if (text.empty())
         return {};
-    auto size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
+    auto size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
                         nullptr, nullptr);

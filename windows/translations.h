@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
@@ -9,12 +10,17 @@
 
 namespace windows {
 
+/// The most plural forms a language of the catalogues has (Polish: one, few, many).
+inline constexpr std::size_t mostPluralForms = 3;
+
 /// One translated text, in UTF-8, under its context and source text in the windows' Qt
 /// catalogues, which lupdate fills from this window's code too.
 struct Translation {
     const char* context;
     const char* source;
-    const char* text;
+    /// Its text; for a text counted by %n, each of its language's plural forms in the order
+    /// of presentation::pluralForm(), the others null.
+    std::array<const char*, mostPluralForms> forms;
 };
 
 struct Catalogue {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,7 +167,7 @@ TEST(DeviceLine, TellsScreenReadersTheHardwareAddressAndTheWholeName) {
 TEST(StatusLine, SaysTheScanIsCompleteInTheLanguageInUse) {
     EXPECT_EQ(presentation::statusText({{}, {}, "Scan complete."}), "Scan complete.");
     EXPECT_EQ(presentation::statusText({{}, {}, "Invalid subnet"}), "Invalid subnet");
-    presentation::useTranslator([](const char* context, const char* source) {
+    presentation::useTranslator([](const char* context, const char* source, int) {
         return std::string(context) + "|" + source;
     });
     EXPECT_EQ(presentation::statusText({{}, {}, "Scan complete."}), "ResultLine|Scan complete.");
@@ -223,7 +225,7 @@ TEST(NetworkLine, ShowsItsInterfaceAsPlainTextAndCutsLongNamesWhereAsked) {
 }
 
 TEST(NetworkLine, SpeaksTheLanguageInUse) {
-    presentation::useTranslator([](const char* context, const char* source) {
+    presentation::useTranslator([](const char* context, const char* source, int) {
         std::string text = source;
         if (std::string(context) == "NetworkLine" && text == "Virtual")
             return std::string("Virtuell");
@@ -235,6 +237,32 @@ TEST(NetworkLine, SpeaksTheLanguageInUse) {
               "10.1.2 \u2013 Virtuell (qfvm0)");
     EXPECT_EQ(presentation::kindName(LinkKind::Virtual), "Virtuell");
     presentation::useTranslator(nullptr);
+}
+
+// Each count takes the plural form Qt's own catalogues give it in the language (the Qt
+// window's tests hold the rules against Qt's own choice).
+TEST(Words, CountAsEachLanguageDoes) {
+    struct Case {
+        const char* language;
+        std::vector<std::vector<int>> countsOfEachForm;
+    };
+    const Case cases[] = {
+        {"de", {{1}, {0, 2, 5, 21, 254}}},
+        {"es", {{1}, {0, 2, 254}}},
+        {"it", {{1}, {0, 2, 254}}},
+        {"nl", {{1}, {0, 2, 254}}},
+        {"fr", {{0, 1}, {2, 254}}},
+        {"pt_BR", {{0, 1}, {2, 254}}},
+        {"pl", {{1}, {2, 4, 22, 24, 102, 122, 254}, {0, 5, 11, 12, 14, 20, 21, 25, 101, 112}}},
+        {"sv", {{1}, {0, 2}}}, // a language without a rule of its own
+    };
+    for (const auto& [language, countsOfEachForm] : cases) {
+        EXPECT_EQ(presentation::pluralFormCount(language), countsOfEachForm.size()) << language;
+        for (std::size_t form = 0; form < countsOfEachForm.size(); ++form)
+            for (auto count : countsOfEachForm[form])
+                EXPECT_EQ(presentation::pluralForm(language, count), form)
+                    << language << " " << count;
+    }
 }
 
 TEST(Words, ReplaceEachNumberOnceInOnePass) {

@@ -4,7 +4,9 @@
 #include "ethernet_lab.h"
 #include "loopback.h"
 #include "name_responder.h"
+#include "presentation/announcements.h"
 #include "presentation/lines.h"
+#include "presentation/words.h"
 #include "qt/announcer.h"
 #include "qt/main_window.h"
 #include "qt/results_list.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +47,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <tuple>
@@ -396,9 +400,9 @@ private slots:
         for (const auto& announcement : told)
             texts << announcement.text;
         QCOMPARE(texts, heard);
-        QVERIFY(told.first().at >= qt::Announcer::gatherTime.count());
+        QVERIFY(told.first().at >= presentation::gatherTime.count());
         for (qsizetype i = 1; i < told.size(); ++i) {
-            auto heardFor = qt::Announcer::timePerCharacter.count() * told[i - 1].text.size();
+            auto heardFor = presentation::timePerCharacter.count() * told[i - 1].text.size();
             QVERIFY2(told[i].at - told[i - 1].at >= std::max<qint64>(heardFor, 100),
                      qPrintable(QString::number(told[i].at - told[i - 1].at)));
         }
@@ -431,13 +435,41 @@ private slots:
         QFETCH(QString, told);
         auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
         qt::installTranslations(*qApp, {language});
-        QList<std::pair<QString, qt::Announcer::Kind>> lines;
+        std::vector<presentation::NewLine> lines;
         for (int i = 1; i <= devices; ++i)
-            lines.append({QStringLiteral("[+] 10.0.0.%1 - Quendra Basic").arg(i),
-                          qt::Announcer::Kind::Device});
-        lines.append({QString::fromStdString(presentation::statusText({{}, {}, "Scan complete."})),
-                      qt::Announcer::Kind::Status});
-        QCOMPARE(qt::Announcer::told(lines), told);
+            lines.push_back({"[+] 10.0.0." + std::to_string(i) + " - Quendra Basic",
+                             presentation::NewLine::Kind::Device});
+        lines.push_back({presentation::statusText({{}, {}, "Scan complete."}),
+                         presentation::NewLine::Kind::Status});
+        QCOMPARE(QString::fromStdString(presentation::toldTogether(lines)), told);
+    }
+
+    // The plural rules a window without Qt's catalogues counts by (presentation::pluralForm)
+    // are Qt's own: the counts Qt gives one form of a text, and only those, share a rule's.
+    void pluralFormsAreQtsOwn_data() {
+        QTest::addColumn<QString>("language");
+        for (const auto* language : {"de", "es", "fr", "it", "nl", "pl", "pt_BR"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void pluralFormsAreQtsOwn() {
+        QFETCH(QString, language);
+        auto restore = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator*>()); });
+        qt::installTranslations(*qApp, {language});
+        std::map<std::size_t, QString> forms;
+        for (int count = 0; count <= 1000; ++count) {
+            auto form =
+                QCoreApplication::translate("Announcements", "%n devices found", nullptr, count)
+                    .replace(QString::number(count), QStringLiteral("%n"));
+            auto known =
+                forms.try_emplace(presentation::pluralForm(language.toStdString(), count), form)
+                    .first;
+            QVERIFY2(known->second == form, qPrintable(QString::number(count)));
+        }
+        QCOMPARE(forms.size(), presentation::pluralFormCount(language.toStdString()));
+        QSet<QString> distinct;
+        for (const auto& [number, form] : forms)
+            distinct.insert(form);
+        QCOMPARE(qsizetype(distinct.size()), qsizetype(forms.size()));
     }
 
     // A sweep's own lines: the device and the end, heard whether they come together or not.

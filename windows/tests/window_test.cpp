@@ -4,6 +4,8 @@
 #include "discovery/sweep.h"
 #include "ethernet_lab.h"
 #include "loopback.h"
+#include "presentation/announcements.h"
+#include "presentation/words.h"
 #include "recorded_properties.h"
 #include "windows/accessibility.h"
 #include "windows/help_menu.h"
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -56,13 +59,17 @@ std::wstring menuText(HMENU menu, UINT position) {
     return text;
 }
 
-// What screen readers hear: the text of each live region as it announces a change.
+// What screen readers hear: the text of each live region as it announces a change, and
+// when it did, by the tick count (GetTickCount()) the event was sent at.
 std::vector<std::wstring> heard;
+std::vector<DWORD> heardAt;
 
 void CALLBACK hearLiveRegion(HWINEVENTHOOK, DWORD, HWND region, LONG object, LONG child, DWORD,
-                             DWORD) {
-    if (object == OBJID_CLIENT && child == CHILDID_SELF)
+                             DWORD sentAt) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF) {
         heard.push_back(textOf(region));
+        heardAt.push_back(sentAt);
+    }
 }
 
 /// Listens, while it lives, to the live regions of this process, as a screen reader does.
@@ -73,6 +80,7 @@ public:
                                nullptr, hearLiveRegion, GetCurrentProcessId(), 0,
                                WINEVENT_OUTOFCONTEXT)) {
         heard.clear();
+        heardAt.clear();
     }
     ~LiveRegionListener() { UnhookWinEvent(hook); }
     LiveRegionListener(const LiveRegionListener&) = delete;
@@ -80,6 +88,8 @@ public:
 
     /// Each announcement, as it was made.
     const std::vector<std::wstring>& announcements() const { return heard; }
+    /// When each was made, in GetTickCount()'s milliseconds.
+    const std::vector<DWORD>& times() const { return heardAt; }
 
     /// Everything heard, a line each.
     std::wstring all() const {
@@ -332,11 +342,12 @@ TEST_F(Window, SweepsAndListsEachDeviceAsALinkThatOpensItsPage) {
     EXPECT_EQ(lines(), std::vector<std::wstring>{L"Scanning..."});
     ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s));
 
-    // Each line is heard as it comes, "Scan complete." last; the focus stays in the entry.
-    pumpUntil([] { return false; }, 200ms);
+    // Each line is heard, lines that come together told together, "Scan complete." last;
+    // the focus stays in the entry.
+    EXPECT_TRUE(pumpUntil([&] { return screenReader.all().ends_with(L"Scan complete.\n"); }, 20s))
+        << narrow(screenReader.all());
     auto said = screenReader.all();
-    EXPECT_TRUE(said.starts_with(L"Scanning...\n")) << narrow(said);
-    EXPECT_TRUE(said.ends_with(L"Scan complete.\n")) << narrow(said);
+    EXPECT_TRUE(said.starts_with(L"Scanning...")) << narrow(said);
     for (const auto* line : {L"[+] 127.0.0.5 - Quendra Basic", L"[+] 127.0.0.200 - Trevix Sensor"})
         EXPECT_NE(said.find(line), std::wstring::npos) << narrow(said);
     EXPECT_EQ(GetFocus(), entry);
@@ -386,22 +397,30 @@ TEST_F(Window, HoldsBackResultsUntilTheNextShowingOrTheSweepsEnd) {
     struct Case {
         const char* what;
         std::chrono::milliseconds interval;
-        std::wstring heardWithSecond;
+        bool secondShownAlone; // before "Scan complete."
     };
     const Case cases[] = {
-        {"the timer shows it alone", 250ms, lab.secondLine},
-        {"the last line shows it", 60s, lab.secondLine + L"\nScan complete."},
+        {"the timer shows it alone", 250ms, true},
+        {"the last line shows it", 60s, false},
     };
-    for (const auto& [what, interval, heardWithSecond] : cases) {
+    for (const auto& [what, interval, secondShownAlone] : cases) {
         open(windows::systemNetworkNames, interval);
         type(L"127.0.0");
-        LiveRegionListener screenReader;
         SendMessageW(control(windows::scanId), BM_CLICK, 0, 0);
-        ASSERT_TRUE(pumpUntil([&] { return completed(1); }, 20s)) << what;
+        // The list as it is each time the window has run its messages.
+        bool shownAlone = false;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                auto shown = lines();
+                shownAlone =
+                    shownAlone ||
+                    (std::ranges::find(shown, lab.secondLine) != shown.end() && !completed(1));
+                return completed(1);
+            },
+            20s))
+            << what;
         EXPECT_EQ(lines().size(), 4u) << what;
-        auto heard = screenReader.announcements();
-        EXPECT_NE(std::ranges::find(heard, heardWithSecond), heard.end())
-            << what << ": " << narrow(screenReader.all());
+        EXPECT_EQ(shownAlone, secondShownAlone) << what;
     }
 }
 
@@ -815,6 +834,61 @@ TEST_F(Results, ShowsLinesThatComeTogetherInOrderScrolledToTheBottomOnly) {
     EXPECT_FALSE(style & WS_HSCROLL) << "a scroll bar with nothing to scroll sideways";
 }
 
+// What screen readers are told of lines that come together, and when: one announcement
+// for a batch, a crowd by its number, and each announcement once the last had time to be
+// heard (a screen reader cuts one off for the next; Orca drops one within 0.1 s of another).
+// What the window sends, not what a screen reader says: Wine has none.
+TEST_F(Results, TellsEachBatchAndTheEndToItsEnd) {
+    struct Case {
+        const char* what;
+        int devices;
+        std::chrono::milliseconds endAfter; // when "Scan complete." comes after them
+        std::vector<std::wstring> heard;
+    };
+    const std::wstring basic = L"[+] 10.1.2.1 - Quendra Basic";
+    const Case cases[] = {
+        {"one, the end later", 1, 400ms, {basic, L"Scan complete."}},
+        {"one and the end at once", 1, 0ms, {basic + L". Scan complete."}},
+        {"two and the end at once", 2, 0ms,
+         {L"2 devices found: " + basic + L", [+] 10.1.2.2 - Quendra Basic. Scan complete."}},
+        {"six and the end at once", 6, 0ms, {L"6 devices found. Scan complete."}},
+        {"a crowd and the end at once", 254, 0ms, {L"254 devices found. Scan complete."}},
+        {"a crowd, the end later", 254, 400ms, {L"254 devices found", L"Scan complete."}},
+    };
+    for (const auto& [what, count, endAfter, expected] : cases) {
+        // Each in a list of its own, as a window's first sweep is.
+        TearDown();
+        SetUp();
+        LiveRegionListener screenReader;
+        std::vector<discovery::ScanResult> batch;
+        for (int host = 1; host <= count; ++host)
+            batch.push_back(device("10.1.2." + std::to_string(host), "Quendra Basic"));
+        auto cameAt = GetTickCount();
+        if (endAfter > 0ms) {
+            results->appendResultLines(batch);
+            pumpMessages([] { return false; }, endAfter);
+            batch.clear();
+        }
+        batch.push_back(complete());
+        results->appendResultLines(batch);
+        // At most the time the longest case takes to be heard, with a wide margin.
+        EXPECT_TRUE(pumpMessages([&] { return heard.size() >= expected.size(); }, 30s)) << what;
+        pumpMessages([] { return false; }, 500ms); // nothing more comes
+        EXPECT_EQ(screenReader.announcements(), expected) << what;
+        if (screenReader.times().size() != expected.size())
+            continue;
+        // A tick's worth of slack: the window's clock is not the one events are stamped by.
+        constexpr DWORD tick = 20;
+        auto times = screenReader.times();
+        EXPECT_GE(times.front() - cameAt + tick, presentation::gatherTime.count()) << what;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            auto heardFor = presentation::timeToBeHeard(narrow(expected[i - 1])).count();
+            EXPECT_GE(times[i] - times[i - 1] + tick, std::max<DWORD>(heardFor, 100))
+                << what << ": announcement " << i;
+        }
+    }
+}
+
 TEST_F(Results, CopiesADevicesAddressOrLink) {
     results->appendPlainLine(L"Scanning...");
     results->appendResultLines({device("192.168.010.23", "Quendra Basic"), complete()});
@@ -842,6 +916,9 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
     EXPECT_EQ(linesOf(list),
               (std::vector<std::wstring>{L"Scanning...", L"[+] 10.1.2.3 - Quendra Basic"}));
     EXPECT_EQ(results->hardwareAddressShown(1), L"3C:71:BF:12:34:56");
+    // A link to screen readers, described by what it adds to its line, never by its URL.
+    EXPECT_EQ(properties.of(list, "role", 2), std::to_wstring(ROLE_SYSTEM_LINK));
+    EXPECT_EQ(properties.of(list, "role", 1), L"") << "a plain line is no link";
     EXPECT_EQ(properties.of(list, "description", 2), L"Hardware address 3C:71:BF:12:34:56");
     EXPECT_EQ(toolTip(1), L"http://10.1.2.3\nHardware address 3C:71:BF:12:34:56");
     auto style = GetWindowLongW(list, GWL_STYLE);
@@ -868,6 +945,7 @@ TEST_F(Results, ShowsADevicesHardwareAddressBesideItsLine) {
 
     results->clear();
     EXPECT_EQ(properties.of(list, "description", 2), L"") << "a description left behind";
+    EXPECT_EQ(properties.of(list, "role", 2), L"") << "a role left behind";
 }
 
 // A name found after its line fills in beside it, in place: the list moves, and says,
@@ -884,12 +962,17 @@ TEST_F(Results, ShowsADevicesNameBesideItsLineInPlace) {
     ListView_SetItemState(list, 3, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     ListView_EnsureVisible(list, 3, FALSE);
     auto top = ListView_GetTopIndex(list);
+    {
+        LiveRegionListener crowdTold;
+        EXPECT_TRUE(pumpMessages([] { return !heard.empty(); }, 10s)) << "the crowd untold";
+    }
     LiveRegionListener screenReader;
 
     discovery::ScanResult name{"10.1.2.3", {}, {}, {}, "kitchen-sensor.local"};
     discovery::ScanResult nowhere{"10.9.9.9", {}, {}, {}, "no-line.lan"};
     results->appendResultLines({name, nowhere});
-    pumpMessages([] { return false; }, 100ms);
+    // Longer than lines are gathered for before they are told.
+    pumpMessages([] { return false; }, presentation::gatherTime + 500ms);
 
     EXPECT_EQ(linesOf(list).size(), 31u);
     EXPECT_EQ(results->nameShown(3), L"kitchen-sensor");
@@ -897,9 +980,10 @@ TEST_F(Results, ShowsADevicesNameBesideItsLineInPlace) {
     EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 3);
     EXPECT_EQ(ListView_GetTopIndex(list), top) << "the list moved";
     EXPECT_TRUE(screenReader.announcements().empty()) << narrow(screenReader.all());
-    auto heard = L"Hardware address 3C:71:BF:12:34:56\nName kitchen-sensor.local";
-    EXPECT_EQ(properties.of(list, "description", 4), heard);
-    EXPECT_EQ(toolTip(3), L"http://10.1.2.3\n" + std::wstring(heard));
+    auto described = L"Hardware address 3C:71:BF:12:34:56\nName kitchen-sensor.local";
+    EXPECT_EQ(properties.of(list, "description", 4), described);
+    EXPECT_EQ(properties.of(list, "role", 4), std::to_wstring(ROLE_SYSTEM_LINK));
+    EXPECT_EQ(toolTip(3), L"http://10.1.2.3\n" + std::wstring(described));
     EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) << "the name pushed the line out of sight";
     EXPECT_EQ(contextMenu(3, L'n'), (std::vector<std::wstring>{L"Copy &Address", L"Copy &Link",
                                                                L"Copy &Hardware Address",
@@ -959,6 +1043,46 @@ TEST(Languages, TakesTheFirstPreferredOneThatHasACatalogue) {
     };
     for (const auto& [preferred, chosen] : cases)
         EXPECT_EQ(windows::useLanguage(preferred), chosen);
+    windows::useLanguage({});
+}
+
+// A counted text keeps every plural form of its language (presentation::pluralForm), and
+// is heard in the right one.
+TEST(Languages, KeepEachPluralFormOfTheirCatalogues) {
+    for (const auto& catalogue :
+         std::span(windows::builtInCatalogues, windows::builtInCatalogueCount)) {
+        auto forms = presentation::pluralFormCount(catalogue.language);
+        for (const auto& translation : catalogue.translations) {
+            auto given = std::ranges::count_if(translation.forms, [](auto* form) { return form; });
+            if (std::string_view(translation.source).find("%n") != std::string_view::npos)
+                EXPECT_EQ(static_cast<std::size_t>(given), forms)
+                    << catalogue.language << ": " << translation.source;
+            else
+                EXPECT_EQ(given, 1) << catalogue.language << ": " << translation.source;
+        }
+    }
+    struct Case {
+        const wchar_t* language;
+        int devices;
+        std::string told;
+    };
+    const Case cases[] = {
+        {L"pl-PL", 2, "Znaleziono 2 urządzenia: "},
+        {L"pl-PL", 25, "Znaleziono 25 urządzeń"},
+        {L"pl-PL", 254, "Znaleziono 254 urządzenia"},
+        {L"fr-FR", 2, "2 appareils trouvés\u00a0: "},
+        {L"de-DE", 6, "6 Geräte gefunden"},
+        {L"en-US", 6, "6 devices found"},
+    };
+    for (const auto& [language, devices, told] : cases) {
+        windows::useLanguage({language});
+        std::vector<presentation::NewLine> lines;
+        for (int i = 1; i <= devices; ++i)
+            lines.push_back({"[+] 10.0.0." + std::to_string(i) + " - Quendra Basic",
+                             presentation::NewLine::Kind::Device});
+        EXPECT_EQ(presentation::toldTogether(lines).substr(0, told.size()), told)
+            << narrow(language) << " " << devices;
+    }
     windows::useLanguage({});
 }
 
