@@ -64,7 +64,10 @@ done
 
 echo "== building $(basename "$dsc" .dsc) for Debian $release on $host_arch (sbuild; log in $log)"
 status=0
-DEB_BUILD_OPTIONS="$build_options" SBUILD_CONFIG="$checkout/scripts/package/sbuild.conf" \
+# sbuild unpacks the root, and keeps it while piuparts and autopkgtest run in roots of their
+# own, in TMPDIR: /var/tmp, on disk, since /tmp is often memory (Debian 13's), which six
+# legs side by side would fill.
+TMPDIR=/var/tmp DEB_BUILD_OPTIONS="$build_options" SBUILD_CONFIG="$checkout/scripts/package/sbuild.conf" \
     "${compiling[@]}" sbuild --chroot-mode=unshare --chroot="$(root_path "$release" buildd)" \
     --dist="$dist" --arch-any --no-arch-all --no-source --build-dir="$out" --profiles="$profiles" \
     "${options[@]}" "$dsc" >/dev/null 2>&1 || status=$?
