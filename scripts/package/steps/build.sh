@@ -42,7 +42,7 @@ if has_step piuparts; then
     ((EUID != 0)) || options+=(--piuparts-root-arg=env --piuparts-root-arg=PATH=/usr/sbin:/usr/bin:/sbin:/bin)
     options+=(--run-piuparts)
     pass_to piuparts --distribution="$release" "--mirror=$mirror main" --basetgz="$minbase" \
-        --no-eatmydata "${machine_piuparts_options[@]}"
+        --tmpdir=/var/tmp --no-eatmydata "${machine_piuparts_options[@]}"
 fi
 if has_step autopkgtest; then
     tests=(--test-name=installed --test-name=screen-reader)
@@ -65,8 +65,8 @@ done
 echo "== building $(basename "$dsc" .dsc) for Debian $release on $host_arch (sbuild; log in $log)"
 status=0
 # sbuild unpacks the root, and keeps it while piuparts and autopkgtest run in roots of their
-# own, in TMPDIR: /var/tmp, on disk, since /tmp is often memory (Debian 13's), which six
-# legs side by side would fill.
+# own, in TMPDIR (piuparts in its --tmpdir, above): /var/tmp, on disk, since /tmp is often
+# memory (Debian 13's), which six legs side by side would fill.
 TMPDIR=/var/tmp DEB_BUILD_OPTIONS="$build_options" SBUILD_CONFIG="$checkout/scripts/package/sbuild.conf" \
     "${compiling[@]}" sbuild --chroot-mode=unshare --chroot="$(root_path "$release" buildd)" \
     --dist="$dist" --arch-any --no-arch-all --no-source --build-dir="$out" --profiles="$profiles" \
