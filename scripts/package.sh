@@ -109,7 +109,7 @@ run_leg() {
 
 # Legs are built side by side: much of the time goes to downloads and installs. Each one's
 # output is shown whole, in the order named.
-failed=0 passed=()
+failed=0 passed=() failures=()
 pids=()
 if ((${#legs[@]} == 1)); then
     run_leg "${legs[0]}" >&2 &
@@ -132,7 +132,10 @@ for i in "${!legs[@]}"; do
     else
         failed=1
     fi
+    ((status == 0)) || failures+=("== ${legs[$i]} failed: $(tail -n 1 "$(leg_folder "${legs[$i]}").log" 2>/dev/null)")
 done
+# Named again at the end, where a reader of a long log looks first.
+((${#legs[@]} == 1 || ${#failures[@]} == 0)) || printf '%s\n' "${failures[@]}" >&2
 ((failed != release_broken)) || said_unbuildable=true
 ((failed == 0 || failed == release_broken)) || exit "$failed"
 if ! $roots_only; then

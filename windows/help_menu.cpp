@@ -1,11 +1,15 @@
 #include "windows/help_menu.h"
 
+#include "presentation/words.h"
 #include "windows/translations.h"
 
 namespace windows {
 namespace {
 
-const std::wstring makerWebsite = L"" MAKER_WEBSITE;
+// `pattern`, a translated text, with its %1, %2... filled as presentation/ fills every other.
+std::wstring filled(const std::wstring& pattern, std::initializer_list<std::string_view> values) {
+    return widen(presentation::arg(narrow(pattern), values));
+}
 
 void showInformation(HWND window, const std::wstring& title, const std::wstring& text) {
     MessageBoxW(window, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
@@ -25,21 +29,22 @@ HMENU createMenuBar() {
 }
 
 void showInstructions(HWND window) {
-    showInformation(window, translate("HelpMenu", "How to use"),
-                    arg(translate("HelpMenu",
-                                  "This application is designed to find %1 devices connected to "
-                                  "your LAN.\n\n"
-                                  "IMPORTANT: The computer running this app must be in the same "
-                                  "network segment (subnet) as the Quendras. If they are on "
-                                  "different VLANs or subnets, the scanner will not be able to "
-                                  "reach them."),
-                        {makerWebsite}));
+    showInformation(
+        window, translate("HelpMenu", "How to use"),
+        filled(translate("HelpMenu", "This application is designed to find %1 devices connected "
+                                     "to your LAN.\n\n"
+                                     "IMPORTANT: The computer running this app must be in the "
+                                     "same network segment (subnet) as the Quendras. If they are "
+                                     "on different VLANs or subnets, the scanner will not be able "
+                                     "to reach them."),
+               {MAKER_WEBSITE}));
 }
 
 void showAbout(HWND window) {
-    showInformation(window, translate("HelpMenu", "About"),
-                    arg(translate("HelpMenu", "Quendra Finder\nVersion: %1\n\nFinds devices from %2"),
-                        {L"" APP_VERSION, makerWebsite}));
+    showInformation(
+        window, translate("HelpMenu", "About"),
+        filled(translate("HelpMenu", "Quendra Finder\nVersion: %1\n\nFinds devices from %2"),
+               {APP_VERSION, MAKER_WEBSITE}));
 }
 
 } // namespace windows

@@ -77,20 +77,6 @@ std::wstring translate(const char* context, const char* source) {
     return widen(translated(context, source));
 }
 
-std::wstring arg(std::wstring_view pattern, std::initializer_list<std::wstring_view> values) {
-    std::wstring text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        auto number = i + 1 < pattern.size() ? pattern[i + 1] - L'1' : -1;
-        if (pattern[i] == L'%' && number >= 0 && static_cast<std::size_t>(number) < values.size()) {
-            text += values.begin()[number];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
-
 std::wstring widen(std::string_view utf8) {
     if (utf8.empty())
         return {};

@@ -43,10 +43,6 @@ std::string useLanguage(const std::vector<std::wstring>& preferred);
 /// `source`, a text of the window's catalogues under `context`, in the language in use.
 std::wstring translate(const char* context, const char* source);
 
-/// `pattern` with %1, %2... replaced by `values`, in one pass: a value that holds "%2" is
-/// left as it is.
-std::wstring arg(std::wstring_view pattern, std::initializer_list<std::wstring_view> values);
-
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view text);
 

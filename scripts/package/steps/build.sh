@@ -81,6 +81,16 @@ if ((status == 0)) && has_step lintian; then
 fi
 if ((status != 0)); then
     tail -n 120 "$log"
+    # Each failed test's own words, which the log's tail holds only for the last test run.
+    summary="$out/autopkgtest/summary"
+    if [[ -f "$summary" ]]; then
+        while read -r test result _; do
+            [[ "$result" == FAIL ]] || continue
+            echo "-- autopkgtest's $test failed; what it said:"
+            tail -n 300 "$out/autopkgtest/$test-stdout" 2>/dev/null || true
+            tail -n 50 "$out/autopkgtest/$test-stderr" 2>/dev/null || true
+        done <"$summary"
+    fi
     grep -E '^(Lintian|Piuparts|Autopkgtest): ' "$log" || true
     fail "sbuild failed for Debian $release on $host_arch (exit status $status); whole log: $log"
 fi
