@@ -337,28 +337,31 @@ private slots:
     // one off for the next, and drops one within 0.1 s of another).
     void screenReadersHearEachLineToItsEnd_data() {
         QTest::addColumn<int>("devicesAtOnce");
-        QTest::addColumn<int>("endAfterMs"); // when "Scan complete." comes after them
+        // Whether "Scan complete." comes only once they were told, or at once. A wait of its own
+        // would not do: on a busy machine the gathering's timer may fire later than any wait.
+        QTest::addColumn<bool>("endOnceTold");
         QTest::addColumn<QStringList>("heard");
         const QString basic = "[+] 192.168.1.1 - Quendra Basic";
         QTest::newRow("one, the end later")
-            << 1 << 400 << QStringList{basic, QStringLiteral("Scan complete.")};
+            << 1 << true << QStringList{basic, QStringLiteral("Scan complete.")};
         QTest::newRow("one and the end at once")
-            << 1 << 0 << QStringList{basic + ". Scan complete."};
+            << 1 << false << QStringList{basic + ". Scan complete."};
         QTest::newRow("two and the end at once")
-            << 2 << 0
+            << 2 << false
             << QStringList{"2 devices found: " + basic +
                            ", [+] 192.168.1.2 - Quendra Basic. Scan complete."};
         QStringList five;
         for (int i = 1; i <= 5; ++i)
             five << QStringLiteral("[+] 192.168.1.%1 - Quendra Basic").arg(i);
         QTest::newRow("five, the end later")
-            << 5 << 300 << QStringList{"5 devices found: " + five.join(", "), "Scan complete."};
-        QTest::newRow("six") << 6 << 0 << QStringList{"6 devices found. Scan complete."};
-        QTest::newRow("a crowd") << 254 << 0 << QStringList{"254 devices found. Scan complete."};
+            << 5 << true << QStringList{"5 devices found: " + five.join(", "), "Scan complete."};
+        QTest::newRow("six") << 6 << false << QStringList{"6 devices found. Scan complete."};
+        QTest::newRow("a crowd")
+            << 254 << false << QStringList{"254 devices found. Scan complete."};
     }
     void screenReadersHearEachLineToItsEnd() {
         QFETCH(int, devicesAtOnce);
-        QFETCH(int, endAfterMs);
+        QFETCH(bool, endOnceTold);
         QFETCH(QStringList, heard);
         struct Announcement {
             QString text;
@@ -390,8 +393,8 @@ private slots:
                 connect(scrollArea()->findChild<qt::Announcer*>(), &qt::Announcer::announced,
                         this, [&](const QString& text) { told.append({text, clock.elapsed()}); });
         }
-        if (endAfterMs > 0)
-            QTest::qWait(endAfterMs);
+        if (endOnceTold)
+            QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 5000);
         qt::appendResultLine(box, scrollArea(), {{}, {}, "Scan complete."});
         // At most the time the longest case takes to be heard, with a wide margin.
         QTRY_COMPARE_WITH_TIMEOUT(told.size(), heard.size(), 30000);

@@ -842,20 +842,22 @@ TEST_F(Results, TellsEachBatchAndTheEndToItsEnd) {
     struct Case {
         const char* what;
         int devices;
-        std::chrono::milliseconds endAfter; // when "Scan complete." comes after them
+        // Whether "Scan complete." comes only once they were told, or at once. A wait of its
+        // own would not do: on a busy machine the gathering's timer may fire later than any.
+        bool endOnceTold;
         std::vector<std::wstring> heard;
     };
     const std::wstring basic = L"[+] 10.1.2.1 - Quendra Basic";
     const Case cases[] = {
-        {"one, the end later", 1, 400ms, {basic, L"Scan complete."}},
-        {"one and the end at once", 1, 0ms, {basic + L". Scan complete."}},
-        {"two and the end at once", 2, 0ms,
+        {"one, the end later", 1, true, {basic, L"Scan complete."}},
+        {"one and the end at once", 1, false, {basic + L". Scan complete."}},
+        {"two and the end at once", 2, false,
          {L"2 devices found: " + basic + L", [+] 10.1.2.2 - Quendra Basic. Scan complete."}},
-        {"six and the end at once", 6, 0ms, {L"6 devices found. Scan complete."}},
-        {"a crowd and the end at once", 254, 0ms, {L"254 devices found. Scan complete."}},
-        {"a crowd, the end later", 254, 400ms, {L"254 devices found", L"Scan complete."}},
+        {"six and the end at once", 6, false, {L"6 devices found. Scan complete."}},
+        {"a crowd and the end at once", 254, false, {L"254 devices found. Scan complete."}},
+        {"a crowd, the end later", 254, true, {L"254 devices found", L"Scan complete."}},
     };
-    for (const auto& [what, count, endAfter, expected] : cases) {
+    for (const auto& [what, count, endOnceTold, expected] : cases) {
         // Each in a list of its own, as a window's first sweep is.
         TearDown();
         SetUp();
@@ -864,9 +866,9 @@ TEST_F(Results, TellsEachBatchAndTheEndToItsEnd) {
         for (int host = 1; host <= count; ++host)
             batch.push_back(device("10.1.2." + std::to_string(host), "Quendra Basic"));
         auto cameAt = GetTickCount();
-        if (endAfter > 0ms) {
+        if (endOnceTold) {
             results->appendResultLines(batch);
-            pumpMessages([] { return false; }, endAfter);
+            EXPECT_TRUE(pumpMessages([&] { return !heard.empty(); }, 5s)) << what;
             batch.clear();
         }
         batch.push_back(complete());
