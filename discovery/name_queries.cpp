@@ -8,9 +8,11 @@
 #include <asio/detached.hpp>
 #include <asio/execution/context.hpp>
 #include <asio/execution_context.hpp>
+#include <asio/post.hpp>
 #include <asio/query.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +38,11 @@ constexpr std::size_t maxPending = 32768;
 // The answers to a sweep's burst of queries wait in one socket's buffer until the engine's
 // thread reads them: the largest the system grants (Linux, up to twice net.core.rmem_max).
 constexpr int receiveBufferBytes = 4 * 1024 * 1024;
+
+// Windows reports an earlier datagram's "port unreachable" on the next receive.
+bool windowsEarlierUnreachable(const asio::error_code& error) {
+    return error == asio::error::connection_refused || error == asio::error::connection_reset;
+}
 
 std::uint16_t randomId() {
     thread_local std::mt19937 generator{std::random_device{}()};
@@ -91,7 +98,8 @@ private:
 };
 
 NameQueries& NameQueries::of(const asio::any_io_executor& executor, Kind kind) {
-    auto& service = asio::use_service<QueriesService>(asio::query(executor, asio::execution::context));
+    auto& service =
+        asio::use_service<QueriesService>(asio::query(executor, asio::execution::context));
     return kind == Kind::multicastDns ? service.multicastDns : service.dns;
 }
 
@@ -122,6 +130,13 @@ asio::awaitable<std::string> NameQueries::ask(std::string question, Asking askin
         query.nextTurn.expires_at(std::min(next, deadline));
         co_await query.nextTurn.async_wait(noThrow);
     }
+    // An engine kept from its thread (a busy machine) finds its deadlines passed and its
+    // answers waiting at once: those that came are taken before any query gives up, the
+    // socket's, and one the receiving coroutine read just before, handed over behind this.
+    if (!query.answer) {
+        takeWaiting();
+        co_await asio::post(executor, asio::use_awaitable);
+    }
     co_return query.answer.value_or(std::string());
 }
 
@@ -145,6 +160,8 @@ std::shared_ptr<NameQueries::Socket> NameQueries::socketFor(const udp::endpoint&
     if (error)
         return nullptr;
     opened->set_option(asio::socket_base::receive_buffer_size(receiveBufferBytes), error);
+    // For takeWaiting's reads; the receiving coroutine's are asynchronous all the same.
+    opened->non_blocking(true, error);
     socket = opened;
     asio::co_spawn(executor, receive(std::move(opened)), asio::detached);
     return socket;
@@ -156,30 +173,48 @@ asio::awaitable<void> NameQueries::receive(std::shared_ptr<Socket> socket) {
         udp::endpoint sender;
         auto [error, received] =
             co_await socket->async_receive_from(asio::buffer(datagram), sender, noThrow);
-        // Windows reports an earlier datagram's "port unreachable" on the next receive.
-        if (error == asio::error::connection_refused || error == asio::error::connection_reset)
+        if (windowsEarlierUnreachable(error))
             continue;
         if (error)
             break;
-        if (received < 2)
-            continue;
-        auto id = static_cast<std::uint16_t>(datagram[0] << 8 | datagram[1]);
-        auto found = pending.find(id);
-        if (found == pending.end() || found->second->answer)
-            continue;
-        auto& query = *found->second;
-        if (query.asking.answeredByTargetsOnly && !std::ranges::count(query.asking.targets, sender))
-            continue;
-        auto answer = readPointerAnswer(std::span(datagram.data(), received), id, query.question);
-        if (answer.kind == PointerAnswer::Kind::Unrelated)
-            continue;
-        query.answer = std::move(answer.name);
-        query.nextTurn.cancel();
+        take(std::span(datagram.data(), received), sender);
     }
     // Closed while idle, or broken: the next query opens another.
     for (auto* open : {&v4, &v6})
         if (*open == socket)
             open->reset();
+}
+
+void NameQueries::takeWaiting() {
+    std::array<unsigned char, maxDatagramBytes> datagram;
+    for (const auto& socket : {v4, v6}) {
+        while (socket) {
+            asio::error_code error;
+            udp::endpoint sender;
+            auto received = socket->receive_from(asio::buffer(datagram), sender, 0, error);
+            if (error && !windowsEarlierUnreachable(error))
+                break; // would_block: nothing more is waiting
+            if (!error)
+                take(std::span(datagram.data(), received), sender);
+        }
+    }
+}
+
+void NameQueries::take(std::span<const unsigned char> datagram, const udp::endpoint& sender) {
+    if (datagram.size() < 2)
+        return;
+    auto id = static_cast<std::uint16_t>(datagram[0] << 8 | datagram[1]);
+    auto found = pending.find(id);
+    if (found == pending.end() || found->second->answer)
+        return;
+    auto& query = *found->second;
+    if (query.asking.answeredByTargetsOnly && !std::ranges::count(query.asking.targets, sender))
+        return;
+    auto answer = readPointerAnswer(datagram, id, query.question);
+    if (answer.kind == PointerAnswer::Kind::Unrelated)
+        return;
+    query.answer = std::move(answer.name);
+    query.nextTurn.cancel();
 }
 
 void NameQueries::closeIfIdle() {

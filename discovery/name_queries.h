@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,10 @@ private:
     std::shared_ptr<Socket> socketFor(const asio::ip::udp::endpoint& target,
                                       const asio::any_io_executor& executor);
     asio::awaitable<void> receive(std::shared_ptr<Socket> socket);
+    /// Reads every datagram waiting on the sockets, without waiting for more.
+    void takeWaiting();
+    /// Gives `datagram` to the pending query it answers, if any.
+    void take(std::span<const unsigned char> datagram, const asio::ip::udp::endpoint& sender);
     void closeIfIdle();
 
     std::unordered_map<std::uint16_t, Pending*> pending;

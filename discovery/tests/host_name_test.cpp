@@ -5,6 +5,8 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -156,6 +158,38 @@ TEST(HostName, TakesOnlyAnswersToItsQuery) {
     };
     NameResponder device(liesThenTruth);
     EXPECT_EQ(findName("127.0.0.1", {device.port(), {}}).name, "kitchen-sensor.local");
+}
+
+// On a busy machine the engine's thread can be kept from running past its queries'
+// deadlines: it then finds them passed and their answers waiting, at once. Every answer
+// that came is taken all the same.
+TEST(HostName, TakesTheAnswersThatCameWhileItWasKeptFromRunning) {
+    constexpr int lookups = 50;
+    NameResponder device(answering("kitchen-sensor.local"));
+    asio::io_context io;
+    std::vector<std::string> names;
+    for (int i = 0; i < lookups; ++i)
+        asio::co_spawn(
+            io,
+            [&]() -> asio::awaitable<void> {
+                names.push_back(co_await discovery::findHostName(
+                    asio::ip::make_address_v4("127.0.0.1"), {device.port(), {}}));
+            },
+            asio::detached);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+            asio::steady_timer poll(io);
+            while (device.queriesSeen() < lookups) {
+                poll.expires_after(1ms);
+                co_await poll.async_wait(asio::use_awaitable);
+            }
+            // Kept from running past the 1 s the device has to answer in.
+            std::this_thread::sleep_for(1500ms);
+        },
+        asio::detached);
+    io.run();
+    EXPECT_EQ(names, std::vector<std::string>(lookups, "kitchen-sensor.local"));
 }
 
 TEST(HostName, ReadsTheResolversNameServers) {
