@@ -27,6 +27,11 @@ NameResponder::NameResponder(Answer answer, const std::string& address, std::uin
                              const std::optional<std::string>& answerFrom)
     : answer(std::move(answer)), socket(io, {asio::ip::make_address(address), port}),
       boundPort(socket.local_endpoint().port()) {
+    // A sweep asks its 254 names at once, and a busy machine may keep this thread from
+    // reading them for a while: the default buffer holds about as many (256 on Linux), and a
+    // query it drops would be a name the test blames on the program.
+    asio::error_code ignored;
+    socket.set_option(asio::socket_base::receive_buffer_size(4 * 1024 * 1024), ignored);
     if (answerFrom)
         answerSocket.emplace(io, asio::ip::udp::endpoint(asio::ip::make_address(*answerFrom), 0));
     receive();
