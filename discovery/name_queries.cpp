@@ -38,6 +38,9 @@ constexpr std::size_t maxPending = 32768;
 // The answers to a sweep's burst of queries wait in one socket's buffer until the engine's
 // thread reads them: the largest the system grants (Linux, up to twice net.core.rmem_max).
 constexpr int receiveBufferBytes = 4 * 1024 * 1024;
+// About as many datagrams as that holds: a sender that never stops cannot keep the thread
+// reading them.
+constexpr std::size_t maxWaitingDatagrams = 4096;
 
 // Windows reports an earlier datagram's "port unreachable" on the next receive.
 bool windowsEarlierUnreachable(const asio::error_code& error) {
@@ -188,7 +191,7 @@ asio::awaitable<void> NameQueries::receive(std::shared_ptr<Socket> socket) {
 void NameQueries::takeWaiting() {
     std::array<unsigned char, maxDatagramBytes> datagram;
     for (const auto& socket : {v4, v6}) {
-        while (socket) {
+        for (std::size_t read = 0; socket && read < maxWaitingDatagrams; ++read) {
             asio::error_code error;
             udp::endpoint sender;
             auto received = socket->receive_from(asio::buffer(datagram), sender, 0, error);
