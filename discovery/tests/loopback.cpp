@@ -13,6 +13,24 @@
 
 namespace loopback {
 
+StallWatch::StallWatch() {
+    thread = std::thread([this] {
+        while (!ended) {
+            auto before = Clock::now();
+            std::this_thread::sleep_for(10ms);
+            auto overslept =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before - 10ms)
+                    .count();
+            longestMs = std::max<long long>(longestMs, overslept);
+        }
+    });
+}
+
+StallWatch::~StallWatch() {
+    ended = true;
+    thread.join();
+}
+
 Server::Server(Reply reply, const std::string& address, std::uint16_t port)
     : reply(std::move(reply)), acceptor(io, {asio::ip::make_address(address), port}),
       boundPort(acceptor.local_endpoint().port()) {

@@ -6,6 +6,7 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,25 @@ std::optional<std::string> tunDevicesUnavailable();
 /// (UBSan writes a vtable into a pipe to learn whether it is readable). On Windows, the
 /// sockets' handles.
 std::vector<std::string> openDescriptors();
+
+/// How long this machine keeps the test's threads from running: a thread of its own sleeps
+/// 10 ms at a time and notes the longest it overslept. On a machine that busy, a fixture
+/// host may answer later than a device has to, and a test of whole sweeps cannot tell that
+/// from a fault of the program's.
+class StallWatch {
+public:
+    StallWatch();
+    ~StallWatch();
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    std::chrono::milliseconds longest() const { return std::chrono::milliseconds(longestMs); }
+
+private:
+    std::atomic<bool> ended = false;
+    std::atomic<long long> longestMs = 0;
+    std::thread thread;
+};
 
 struct ReplyStep {
     std::chrono::milliseconds delay;
